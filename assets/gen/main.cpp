@@ -1,0 +1,128 @@
+// Runs every registered generator, in parallel, into the folder given on the command line.
+#include "art.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace art {
+namespace {
+struct Entry {
+  const char* name;
+  void (*fn)();
+};
+std::vector<Entry>& registry() {
+  static std::vector<Entry> r;
+  return r;
+}
+std::string g_out;
+std::mutex g_fsMutex;
+
+void ensureParent(const std::string& full) {
+  std::lock_guard<std::mutex> lock(g_fsMutex);
+  fs::create_directories(fs::path(full).parent_path());
+}
+
+std::string variantName(const std::string& path, const char* suffix) {
+  auto dot = path.rfind('.');
+  return path.substr(0, dot) + suffix + path.substr(dot);
+}
+
+bool endsWith(const std::string& s, const char* e) {
+  size_t n = std::char_traits<char>::length(e);
+  return s.size() >= n && s.compare(s.size() - n, n, e) == 0;
+}
+
+void save(cairo_surface_t* surf, const std::string& full) {
+  ensureParent(full);
+  if (endsWith(full, ".jpg")) {
+    int w = cairo_image_surface_get_width(surf), h = cairo_image_surface_get_height(surf);
+    cairo_surface_flush(surf);
+    const unsigned char* data = cairo_image_surface_get_data(surf);
+    int stride = cairo_image_surface_get_stride(surf);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+    for (int y = 0; y < h; ++y) {
+      const uint32_t* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+      auto* out = static_cast<unsigned char*>(s->pixels) + y * s->pitch;
+      for (int x = 0; x < w; ++x) {
+        uint32_t p = row[x];  // premultiplied on black: use as is
+        out[x * 3 + 0] = (p >> 16) & 0xff;
+        out[x * 3 + 1] = (p >> 8) & 0xff;
+        out[x * 3 + 2] = p & 0xff;
+      }
+    }
+    if (IMG_SaveJPG(s, full.c_str(), 90) != 0) std::fprintf(stderr, "asset_gen: cannot write %s\n", full.c_str());
+    SDL_FreeSurface(s);
+  } else {
+    if (cairo_surface_write_to_png(surf, full.c_str()) != CAIRO_STATUS_SUCCESS)
+      std::fprintf(stderr, "asset_gen: cannot write %s\n", full.c_str());
+  }
+}
+
+void render(const std::string& path, int pw, int ph, double scale, double w, double h, const Draw& draw) {
+  cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(pw, 1), std::max(ph, 1));
+  cairo_t* cr = cairo_create(surf);
+  cairo_scale(cr, scale, scale);
+  draw(cr, w, h);
+  cairo_destroy(cr);
+  save(surf, fullPath(path));
+  cairo_surface_destroy(surf);
+}
+}  // namespace
+
+Registrar::Registrar(const char* name, void (*fn)()) { registry().push_back({name, fn}); }
+
+const std::string& outDir() { return g_out; }
+std::string fullPath(const std::string& relative) { return g_out + "/" + relative; }
+
+void image(const std::string& path, double w, double h, const Draw& draw, Res res) {
+  render(path, (int)std::lround(w), (int)std::lround(h), 1.0, w, h, draw);
+  if (res == Res::All) {
+    render(variantName(path, "@2x"), (int)std::lround(w * 2), (int)std::lround(h * 2), 2.0, w, h, draw);
+    render(variantName(path, "@4x"), (int)std::lround(w * 4), (int)std::lround(h * 4), 4.0, w, h, draw);
+  }
+}
+
+void imagePx(const std::string& path, int pw, int ph, const Draw& draw) {
+  render(path, pw, ph, 1.0, pw, ph, draw);
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::string full = fullPath(path);
+  ensureParent(full);
+  std::ofstream f(full, std::ios::binary);
+  f << bytes;
+}
+
+}  // namespace art
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: asset_gen OUTPUT_DIR\n");
+    return 2;
+  }
+  art::g_out = argv[1];
+  fs::create_directories(art::g_out);
+  auto& reg = art::registry();
+  std::atomic<size_t> next{0};
+  unsigned n = std::max(2u, std::thread::hardware_concurrency());
+  std::vector<std::thread> pool;
+  for (unsigned i = 0; i < n; ++i)
+    pool.emplace_back([&] {
+      for (size_t k; (k = next++) < reg.size();) reg[k].fn();
+    });
+  for (auto& t : pool) t.join();
+  std::printf("asset_gen: %zu generators into %s\n", reg.size(), art::g_out.c_str());
+  return 0;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// What the system says about the device, each value overridable from the command line,
+// and how the 320 x 480 content area is letterboxed onto its screen.
+#include <map>
+#include <string>
+
+namespace platform {
+
+struct DeviceInfo {
+  std::string platformName;  // as the system names it, e.g. "Linux"
+  std::string model, arch;
+  std::string country, language;  // empty when the system gives none
+  int screenW = 640, screenH = 960;  // pixels, portrait
+  double scale = 0;  // pixels per content unit for choosing "@2x"/"@4x"; 0 = from the letterbox
+  bool simulator = false;
+};
+
+struct Letterbox {
+  double scale;  // pixels per content unit
+  double left, top, width, height;  // visible area in content coordinates
+};
+
+Letterbox letterbox(int pixelW, int pixelH);
+// "@4x" at a scale of at least 4, "@2x" at least 2, else "".
+const char* imageSuffix(double scale);
+
+DeviceInfo detectDevice();
+// Applies "key=value" overrides (platform, model, arch, country, language, screen=WxH,
+// scale); returns an error text for a bad one.
+std::string applyDeviceOverride(DeviceInfo& d, const std::string& keyValue);
+
+// Content units per screen pixel, as the engine reports it: single precision.
+float contentScaleX(const DeviceInfo& d);
+double pixelScale(const DeviceInfo& d);
+
+}  // namespace platform

@@ -1,0 +1,381 @@
+#include "platform/engine.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+#include "platform/clock.h"
+#include "platform/files.h"
+
+namespace platform {
+
+namespace {
+Engine* g_engine = nullptr;
+constexpr double kHeadlessEpoch = 1767225600;  // 2026-01-01, so headless runs repeat exactly
+
+bool parseNumber(const std::string& s, double& v) {
+  char* end = nullptr;
+  v = std::strtod(s.c_str(), &end);
+  return !s.empty() && end && *end == 0;
+}
+}  // namespace
+
+double nowMs() { return g_engine ? g_engine->now() : 0; }
+double wallClockSeconds() { return g_engine ? g_engine->wallClock() : static_cast<double>(std::time(nullptr)); }
+Renderer* currentRenderer() { return g_engine ? &g_engine->renderer() : nullptr; }
+
+bool parseOptions(int argc, char** argv, const std::vector<std::string>& extraNames, Options& o, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        error = "option " + a + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--run-ms") {
+      if (!value(v)) return false;
+      if (!parseNumber(v, o.runMs) || o.runMs < 0) {
+        error = "--run-ms needs a number of milliseconds, got '" + v + "'";
+        return false;
+      }
+    } else if (a == "--userdir") {
+      if (!value(o.userDir)) return false;
+    } else if (a == "--resources") {
+      if (!value(o.resourceDir)) return false;
+    } else if (a == "--script") {
+      if (!value(o.scriptFile)) return false;
+    } else if (a == "--device") {
+      if (!value(v)) return false;
+      DeviceInfo probe;
+      std::string e = applyDeviceOverride(probe, v);
+      if (!e.empty()) {
+        error = "--device: " + e;
+        return false;
+      }
+      o.deviceOverrides.push_back(v);
+    } else if (a == "--wallclock") {
+      if (!value(v)) return false;
+      if (!parseNumber(v, o.wallclockBase)) {
+        error = "--wallclock needs seconds since the epoch, got '" + v + "'";
+        return false;
+      }
+    } else {
+      bool known = false;
+      for (const auto& n : extraNames)
+        if (a == "--" + n) {
+          if (!value(v)) return false;
+          o.extra[n] = v;
+          known = true;
+        }
+      if (!known) {
+        error = "unknown option '" + a + "' (see README for the command line)";
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+Engine::Engine(Options opts) : opts_(std::move(opts)) {}
+
+Engine::~Engine() {
+  if (g_engine == this) {
+    scenes_.reset();
+    stage_.reset();
+    sceneLayer_.reset();
+    tweens_.clear();
+    timers_.clear();
+    physics_.reset();
+    images_.reset();
+    audio_.reset();
+    renderer_.reset();
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) SDL_DestroyWindow(window_);
+    g_engine = nullptr;
+  }
+}
+
+Engine& Engine::get() { return *g_engine; }
+Engine* Engine::instance() { return g_engine; }
+
+bool Engine::init(std::string& error) {
+  g_engine = this;
+  if (!opts_.resourceDir.empty()) setResourceDir(opts_.resourceDir);
+  if (!opts_.userDir.empty()) setDocumentsDir(opts_.userDir);
+  device_ = detectDevice();
+  for (const auto& kv : opts_.deviceOverrides) applyDeviceOverride(device_, kv);
+
+  if (opts_.headless) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, device_.screenW, device_.screenH, 32, SDL_PIXELFORMAT_RGBA32);
+    sdlRenderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+    if (!sdlRenderer_) {
+      error = std::string("cannot create the offscreen surface: ") + SDL_GetError();
+      return false;
+    }
+    audio_ = makeNullAudio();
+  } else {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_SENSOR) != 0) {
+      error = "no display available (" + std::string(SDL_GetError()) +
+              "); run with --headless to play without a window (see README)";
+      return false;
+    }
+    // A portrait window of the device's shape that fits the desktop.
+    int w = device_.screenW, h = device_.screenH;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && h > usable.h * 0.92) {
+      double k = usable.h * 0.92 / h;
+      w = static_cast<int>(w * k);
+      h = static_cast<int>(h * k);
+    }
+    window_ = SDL_CreateWindow("Pellimar", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+      error = "no display available (" + std::string(SDL_GetError()) +
+              "); run with --headless to play without a window (see README)";
+      return false;
+    }
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdlRenderer_) {
+      error = std::string("cannot create a renderer: ") + SDL_GetError();
+      return false;
+    }
+    audio_ = makeMixerAudio();
+  }
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+  renderer_ = std::make_unique<Renderer>(sdlRenderer_);
+  int pw = device_.screenW, ph = device_.screenH;
+  if (window_) SDL_GetRendererOutputSize(sdlRenderer_, &pw, &ph);
+  renderer_->setViewport(pw, ph);
+  images_ = std::make_unique<Images>(*renderer_, pixelScale(device_));
+  stage_ = std::make_shared<Group>();
+  stage_->name = "__stage__";
+  sceneLayer_ = std::make_shared<Group>();
+  stage_->insert(sceneLayer_);
+  physics_ = std::make_unique<Physics>();
+  physics_->setStepsPerSecond(fps_);
+  scenes_ = std::make_unique<SceneManager>(*sceneLayer_);
+  return true;
+}
+
+void Engine::setFps(int fps) {
+  fps_ = fps > 0 ? fps : 30;
+  if (physics_) physics_->setStepsPerSecond(fps_);
+}
+
+double Engine::wallClock() const {
+  if (opts_.headless) return (opts_.wallclockBase >= 0 ? opts_.wallclockBase : kHeadlessEpoch) + nowMs_ / 1000.0;
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+void Engine::quit(int status) {
+  quit_ = true;
+  status_ = status;
+}
+
+void Engine::pollEvents() {
+  if (!window_) return;
+  SDL_Event ev;
+  Letterbox lb{};
+  int pw = 0, ph = 0;
+  SDL_GetRendererOutputSize(sdlRenderer_, &pw, &ph);
+  if (pw != renderer_->pixelWidth() || ph != renderer_->pixelHeight()) renderer_->setViewport(pw, ph);
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  double hi = ww > 0 ? static_cast<double>(pw) / ww : 1;  // drawable pixels per window point
+  auto toContent = [&](double px, double py, double& cx, double& cy) {
+    Affine inv = renderer_->contentToPixels().inverse();
+    Vec2 p = inv.apply(px * hi, py * hi);
+    cx = p.x;
+    cy = p.y;
+  };
+  (void)lb;
+  while (SDL_PollEvent(&ev)) {
+    double cx, cy;
+    switch (ev.type) {
+      case SDL_QUIT: quit(0); break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (ev.button.button == SDL_BUTTON_LEFT && ev.button.which != SDL_TOUCH_MOUSEID) {
+          toContent(ev.button.x, ev.button.y, cx, cy);
+          mouseDown_ = true;
+          input_.dispatchTouch(*stage_, "began", cx, cy, 0);
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (mouseDown_ && ev.motion.which != SDL_TOUCH_MOUSEID) {
+          toContent(ev.motion.x, ev.motion.y, cx, cy);
+          input_.dispatchTouch(*stage_, "moved", cx, cy, 0);
+        }
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (ev.button.button == SDL_BUTTON_LEFT && mouseDown_ && ev.button.which != SDL_TOUCH_MOUSEID) {
+          toContent(ev.button.x, ev.button.y, cx, cy);
+          mouseDown_ = false;
+          input_.dispatchTouch(*stage_, "ended", cx, cy, 0);
+        }
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        toContent(ev.tfinger.x * ww, ev.tfinger.y * wh, cx, cy);
+        const char* phase = ev.type == SDL_FINGERDOWN ? "began" : ev.type == SDL_FINGERUP ? "ended" : "moved";
+        input_.dispatchTouch(*stage_, phase, cx, cy, 1 + static_cast<int>(ev.tfinger.fingerId % 1000));
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+          if (!ev.key.repeat) input_.dispatchKey("back", ev.type == SDL_KEYDOWN ? "down" : "up");
+        }
+        break;
+      default: break;
+    }
+  }
+  // Without a tilt sensor the arrow keys tilt the device.
+  const Uint8* keys = SDL_GetKeyboardState(nullptr);
+  double target = keys[SDL_SCANCODE_LEFT] ? -0.6 : keys[SDL_SCANCODE_RIGHT] ? 0.6 : 0.0;
+  if (target != tiltX_) {
+    double stepK = 0.05;
+    tiltX_ = std::abs(target - tiltX_) < stepK ? target : tiltX_ + (target > tiltX_ ? stepK : -stepK);
+    input_.dispatchAccelerometer(tiltX_, -1, 0);
+  }
+}
+
+void Engine::runScript() {
+  while (scriptPos_ < script_.size() && script_[scriptPos_].timeMs <= nowMs_) {
+    const ScriptEvent& e = script_[scriptPos_];
+    if (e.kind == "shot") break;  // taken after this frame is drawn
+    ++scriptPos_;
+    if (e.kind == "touch")
+      input_.dispatchTouch(*stage_, e.arg, e.x, e.y, 0);
+    else if (e.kind == "key") {
+      input_.dispatchKey("back", "down");
+      input_.dispatchKey("back", "up");
+    } else if (e.kind == "tilt")
+      input_.dispatchAccelerometer(e.x, e.y, e.z);
+    else if (e.kind == "quit")
+      quit(0);
+  }
+}
+
+void Engine::runShots() {
+  while (scriptPos_ < script_.size() && script_[scriptPos_].timeMs <= nowMs_ && script_[scriptPos_].kind == "shot") {
+    const ScriptEvent& e = script_[scriptPos_++];
+    if (!saveScreenshot(e.arg)) std::fprintf(stderr, "cannot write screenshot %s\n", e.arg.c_str());
+    runScript();  // input lines after the shot at the same time
+  }
+}
+
+void Engine::frame() {
+  using clk = std::chrono::steady_clock;
+  ++frame_;
+  nowMs_ = frame_ * frameMs();
+  auto t0 = clk::now();
+  pollEvents();
+  runScript();
+  scenes_->update(nowMs_);
+  input_.setBlocked(scenes_->transitioning());
+  timers_.update(nowMs_);
+  tweens_.update(nowMs_);
+  auto t1 = clk::now();
+  physics_->step();
+  auto t2 = clk::now();
+  physics_->dispatchCollisions();
+  for (auto& [id, fn] : frameListeners_.snapshot())
+    if (frameListeners_.has(id)) fn();
+  auto t3 = clk::now();
+  bool shotDue = scriptPos_ < script_.size() && script_[scriptPos_].kind == "shot" && script_[scriptPos_].timeMs <= nowMs_;
+  if (window_) {
+    draw();
+    SDL_RenderPresent(sdlRenderer_);
+  }
+  if (shotDue) runShots();
+  auto t4 = clk::now();
+  auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+  profile_.logic += ms(t0, t1) + ms(t2, t3);
+  profile_.physics += ms(t1, t2);
+  profile_.draw += ms(t3, t4);
+}
+
+int Engine::run() {
+  using clk = std::chrono::steady_clock;
+  auto next = clk::now();
+  double lastScript = script_.empty() ? 0 : script_.back().timeMs;
+  bool scriptQuits = false;
+  for (auto& e : script_) scriptQuits |= e.kind == "quit";
+  while (!quit_) {
+    frame();
+    if (opts_.runMs >= 0 && nowMs_ >= opts_.runMs) break;
+    // A headless run without an end of its own stops a second after its last script line.
+    if (opts_.headless && opts_.runMs < 0 && !scriptQuits && nowMs_ >= lastScript + 1000) break;
+    if (window_) {
+      next += std::chrono::microseconds(static_cast<long>(frameMs() * 1000));
+      auto now = clk::now();
+      if (next > now)
+        SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()));
+      else if (now - next > std::chrono::milliseconds(250))
+        next = now;  // fell far behind (a debugger, a slow machine): don't race to catch up
+    }
+  }
+  return status_;
+}
+
+void Engine::draw() {
+  renderer_->clear();
+  stage_->draw(*renderer_, renderer_->contentToPixels(), 1.0);
+}
+
+namespace {
+bool saveSurface(SDL_Surface* s, const std::string& path) {
+  if (!s) return false;
+  bool jpg = path.size() > 4 && (path.substr(path.size() - 4) == ".jpg" || path.substr(path.size() - 5) == ".jpeg");
+  int rc = jpg ? IMG_SaveJPG(s, path.c_str(), 90) : IMG_SavePNG(s, path.c_str());
+  return rc == 0;
+}
+}  // namespace
+
+bool Engine::saveScreenshot(const std::string& path) {
+  draw();
+  SDL_Surface* s = renderer_->readPixels();
+  bool ok = saveSurface(s, path);
+  if (s) SDL_FreeSurface(s);
+  return ok;
+}
+
+bool Engine::captureToFile(DisplayObject& obj, const std::string& path) {
+  renderer_->clear();
+  Affine parent = renderer_->contentToPixels();
+  if (obj.parent()) parent = parent * obj.parent()->contentTransform();
+  obj.draw(*renderer_, parent, 1.0);
+  SDL_Surface* full = renderer_->readPixels();
+  if (!full) return false;
+  Bounds b = obj.contentBounds();
+  Affine m = renderer_->contentToPixels();
+  Vec2 p0 = m.apply(b.xMin, b.yMin), p1 = m.apply(b.xMax, b.yMax);
+  SDL_Rect r{std::max(0, static_cast<int>(p0.x)), std::max(0, static_cast<int>(p0.y)), 0, 0};
+  r.w = std::min(full->w, static_cast<int>(p1.x + 0.999)) - r.x;
+  r.h = std::min(full->h, static_cast<int>(p1.y + 0.999)) - r.y;
+  bool ok = false;
+  if (r.w > 0 && r.h > 0) {
+    SDL_Surface* crop = SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_SetSurfaceBlendMode(full, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(full, &r, crop, nullptr);
+    ok = saveSurface(crop, path);
+    SDL_FreeSurface(crop);
+  }
+  SDL_FreeSurface(full);
+  return ok;
+}
+
+}  // namespace platform

@@ -1,0 +1,132 @@
+#pragma once
+// The runtime: window or offscreen surface, the game clock and the fixed-step frame
+// loop. Each frame runs, in this order: input, scene changes and due timers, tweens,
+// the physics step (display objects follow their bodies), queued collisions, frame
+// listeners, drawing.
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/device.h"
+#include "platform/display.h"
+#include "platform/images.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "platform/renderer.h"
+#include "platform/scenes.h"
+#include "platform/script.h"
+#include "platform/timers.h"
+#include "platform/tweens.h"
+
+struct SDL_Window;
+
+namespace platform {
+
+struct Options {
+  bool headless = false;
+  double runMs = -1;  // stop after this much game time; < 0: no limit
+  std::string userDir, resourceDir, scriptFile;
+  std::vector<std::string> deviceOverrides;
+  double wallclockBase = -1;  // headless wall clock at start; < 0: a fixed date
+  std::map<std::string, std::string> extra;  // the game's own options
+};
+
+// Parses the command line; extraNames are the game's own options, each taking a value.
+bool parseOptions(int argc, char** argv, const std::vector<std::string>& extraNames, Options& out, std::string& error);
+
+class Engine {
+ public:
+  explicit Engine(Options opts);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // Opens the window (or the offscreen surface) and the audio device.
+  bool init(std::string& error);
+  static Engine& get();
+  static Engine* instance();
+
+  const Options& options() const { return opts_; }
+  const DeviceInfo& device() const { return device_; }
+  DeviceInfo& device() { return device_; }
+  Letterbox layout() const { return letterbox(device_.screenW, device_.screenH); }
+
+  void setFps(int fps);
+  int fps() const { return fps_; }
+  double frameMs() const { return 1000.0 / fps_; }
+  double now() const { return nowMs_; }
+  double wallClock() const;
+  long frameCount() const { return frame_; }
+
+  Group& stage() { return *stage_; }
+  Group& sceneLayer() { return *sceneLayer_; }
+  Renderer& renderer() { return *renderer_; }
+  Images& images() { return *images_; }
+  Timers& timers() { return timers_; }
+  Tweens& tweens() { return tweens_; }
+  Physics& physics() { return *physics_; }
+  Audio& audio() { return *audio_; }
+  Input& input() { return input_; }
+  SceneManager& scenes() { return *scenes_; }
+  std::mt19937& random() { return rng_; }
+
+  int addFrameListener(std::function<void()> fn) { return frameListeners_.add(std::move(fn)); }
+  void removeFrameListener(int id) { frameListeners_.remove(id); }
+
+  // Script events to play, in time order.
+  void setScript(std::vector<ScriptEvent> events) { script_ = std::move(events); scriptPos_ = 0; }
+  // Runs one frame.
+  void frame();
+  // Runs frames until quit, the run-ms limit or the end of a headless script; returns the exit status.
+  int run();
+  void quit(int status = 0);
+  bool quitting() const { return quit_; }
+
+  void draw();
+  bool saveScreenshot(const std::string& path);
+  // Writes what obj draws (its content bounds) to a PNG or JPEG file.
+  bool captureToFile(DisplayObject& obj, const std::string& path);
+
+  // Time spent in each stage of the last frames, for benchmarks (ms, summed).
+  struct Profile {
+    double physics = 0, logic = 0, draw = 0;
+  };
+  Profile& profile() { return profile_; }
+
+ private:
+  void pollEvents();
+  void runScript();
+  void runShots();
+  Options opts_;
+  DeviceInfo device_;
+  int fps_ = 30;
+  double nowMs_ = 0;
+  long frame_ = 0;
+  bool quit_ = false;
+  int status_ = 0;
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* sdlRenderer_ = nullptr;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<Images> images_;
+  GroupPtr stage_, sceneLayer_;
+  Timers timers_;
+  Tweens tweens_;
+  std::unique_ptr<Physics> physics_;
+  std::unique_ptr<Audio> audio_;
+  Input input_;
+  std::unique_ptr<SceneManager> scenes_;
+  ListenerList<std::function<void()>> frameListeners_;
+  std::vector<ScriptEvent> script_;
+  size_t scriptPos_ = 0;
+  std::mt19937 rng_{12345};
+  bool mouseDown_ = false;
+  double tiltX_ = 0;
+  Profile profile_;
+};
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+#include "platform/images.h"
+
+#include <cstdio>
+#include <set>
+
+#include "platform/device.h"
+#include "platform/files.h"
+#include "platform/renderer.h"
+
+namespace platform {
+
+std::string Images::resolve(const std::string& rel) {
+  auto it = resolved_.find(rel);
+  if (it != resolved_.end()) return it->second;
+  std::string found;
+  auto dot = rel.rfind('.');
+  std::string stem = dot == std::string::npos ? rel : rel.substr(0, dot);
+  std::string ext = dot == std::string::npos ? "" : rel.substr(dot);
+  for (const char* suffix : {"@4x", "@2x", ""}) {
+    std::string s = suffix;
+    if ((s == "@4x" && scale_ < 4) || (s == "@2x" && scale_ < 2)) continue;
+    std::string full = resourcePath(stem + s + ext);
+    if (fileExists(full)) {
+      found = full;
+      break;
+    }
+  }
+  resolved_[rel] = found;
+  return found;
+}
+
+bool Images::exists(const std::string& rel) { return !resolve(rel).empty(); }
+
+std::shared_ptr<Texture> Images::texture(const std::string& rel) {
+  std::string full = resolve(rel);
+  if (full.empty()) return nullptr;
+  auto it = cache_.find(full);
+  if (it != cache_.end()) return it->second;
+  auto t = r_.loadTexture(full);
+  cache_[full] = t;
+  return t;
+}
+
+std::shared_ptr<Image> Images::image(const std::string& rel, double w, double h) {
+  auto t = texture(rel);
+  if (!t) {
+    static std::set<std::string> warned;
+    if (warned.insert(rel).second) std::fprintf(stderr, "image not found: %s\n", rel.c_str());
+    return nullptr;
+  }
+  auto img = std::make_shared<Image>(t, w, h);
+  img->setFileName(rel);
+  return img;
+}
+
+}  // namespace platform

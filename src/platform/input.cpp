@@ -1,0 +1,110 @@
+#include "platform/input.h"
+
+namespace platform {
+
+namespace {
+void collect(const ObjectPtr& o, double x, double y, std::vector<ObjectPtr>& out) {
+  // Hidden objects take no touches; transparent ones do.
+  if (!o->isVisible() || o->isRemoved()) return;
+  if (o->isGroup()) {
+    auto& kids = static_cast<Group&>(*o).children();
+    for (size_t i = kids.size(); i-- > 0;) collect(kids[i], x, y, out);
+  }
+  if (o->touch && o->contentBounds().contains(x, y)) out.push_back(o);
+}
+}  // namespace
+
+std::vector<ObjectPtr> hitTest(Group& root, double x, double y) {
+  std::vector<ObjectPtr> out;
+  auto& kids = root.children();
+  for (size_t i = kids.size(); i-- > 0;) collect(kids[i], x, y, out);
+  return out;
+}
+
+void Input::setFocus(DisplayObject* obj, int touchId) {
+  Track& t = tracks_[touchId];
+  if (obj) {
+    t.focus = obj->weak_from_this();
+    t.hasFocus = true;
+  } else {
+    t.focus.reset();
+    t.hasFocus = false;
+  }
+}
+
+DisplayObject* Input::focus(int touchId) const {
+  auto it = tracks_.find(touchId);
+  if (it == tracks_.end() || !it->second.hasFocus) return nullptr;
+  auto p = it->second.focus.lock();
+  return p && !p->isRemoved() ? p.get() : nullptr;
+}
+
+void Input::dispatchTouch(Group& root, const std::string& phase, double x, double y, int id) {
+  if (blocked_) {
+    if (phase == "ended" || phase == "cancelled") tracks_.erase(id);
+    return;
+  }
+  if (phase == "began") tracks_[id] = Track{x, y, {}, false};
+  Track& t = tracks_[id];
+  TouchEvent e;
+  e.phase = phase;
+  e.x = x;
+  e.y = y;
+  e.xStart = t.xStart;
+  e.yStart = t.yStart;
+  e.id = id;
+  bool end = phase == "ended" || phase == "cancelled";
+
+  if (t.hasFocus) {
+    auto f = t.focus.lock();
+    if (f && !f->isRemoved() && f->touch) {
+      e.target = f.get();
+      auto fn = f->touch;  // the handler may remove its own object
+      fn(e);
+      if (end) tracks_.erase(id);
+      return;
+    }
+    // The focused object is gone: the focus is dropped without any event.
+    t.hasFocus = false;
+    t.focus.reset();
+  }
+  for (auto& o : hitTest(root, x, y)) {
+    if (o->isRemoved() || !o->touch) continue;
+    e.target = o.get();
+    auto fn = o->touch;
+    if (fn(e)) {
+      if (end) tracks_.erase(id);
+      return;
+    }
+    auto it = tracks_.find(id);
+    if (it != tracks_.end() && it->second.hasFocus) break;  // took the focus without claiming the touch
+  }
+  e.target = nullptr;
+  for (auto& [lid, fn] : touch_.snapshot()) {
+    if (!touch_.has(lid)) continue;
+    if (fn(e)) break;
+  }
+  if (end) tracks_.erase(id);
+}
+
+bool Input::dispatchKey(const std::string& name, const std::string& phase) {
+  KeyEvent e{name, phase};
+  for (auto& [id, fn] : keys_.snapshot())
+    if (keys_.has(id) && fn(e)) return true;
+  return false;
+}
+
+void Input::dispatchAccelerometer(double gx, double gy, double gz) {
+  AccelerometerEvent e;
+  e.xGravity = gx;
+  e.yGravity = gy;
+  e.zGravity = gz;
+  e.xInstant = gx - last_.xGravity;
+  e.yInstant = gy - last_.yGravity;
+  e.zInstant = gz - last_.zGravity;
+  last_ = e;
+  for (auto& [id, fn] : accel_.snapshot())
+    if (accel_.has(id)) fn(e);
+}
+
+}  // namespace platform

@@ -1,0 +1,104 @@
+#pragma once
+// Touches, the back key and the accelerometer. Touches go to the topmost shown object
+// under the finger that has a listener; an unhandled touch falls through to what lies
+// beneath and finally to the global listeners. A focused object receives every later
+// phase of its touch; its removal drops the focus silently.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+
+namespace platform {
+
+struct TouchEvent {
+  std::string phase;  // "began", "moved", "ended", "cancelled"
+  double x = 0, y = 0, xStart = 0, yStart = 0;
+  int id = 0;
+  DisplayObject* target = nullptr;
+};
+
+struct KeyEvent {
+  std::string keyName;  // "back", ...
+  std::string phase;    // "down", "up"
+};
+
+struct AccelerometerEvent {
+  double xGravity = 0, yGravity = 0, zGravity = 0;
+  double xInstant = 0, yInstant = 0, zInstant = 0;
+};
+
+template <class Fn>
+class ListenerList {
+ public:
+  int add(Fn fn) {
+    items_.emplace_back(next_, std::move(fn));
+    return next_++;
+  }
+  void remove(int id) {
+    for (auto it = items_.begin(); it != items_.end(); ++it)
+      if (it->first == id) {
+        items_.erase(it);
+        return;
+      }
+  }
+  bool has(int id) const {
+    for (auto& i : items_)
+      if (i.first == id) return true;
+    return false;
+  }
+  // Snapshot, so listeners may add or remove listeners while being called.
+  std::vector<std::pair<int, Fn>> snapshot() const { return items_; }
+  size_t size() const { return items_.size(); }
+  void clear() { items_.clear(); }
+
+ private:
+  std::vector<std::pair<int, Fn>> items_;
+  int next_ = 1;
+};
+
+class Input {
+ public:
+  void setFocus(DisplayObject* obj, int touchId = 0);
+  DisplayObject* focus(int touchId = 0) const;
+
+  int addTouchListener(std::function<bool(TouchEvent&)> fn) { return touch_.add(std::move(fn)); }
+  void removeTouchListener(int id) { touch_.remove(id); }
+  int addKeyListener(std::function<bool(const KeyEvent&)> fn) { return keys_.add(std::move(fn)); }
+  void removeKeyListener(int id) { keys_.remove(id); }
+  int addAccelerometerListener(std::function<void(const AccelerometerEvent&)> fn) { return accel_.add(std::move(fn)); }
+  void removeAccelerometerListener(int id) { accel_.remove(id); }
+
+  void dispatchTouch(Group& root, const std::string& phase, double x, double y, int id = 0);
+  bool dispatchKey(const std::string& name, const std::string& phase);
+  // A gravity reading in g; the instant change is worked out from the previous one.
+  void dispatchAccelerometer(double gx, double gy, double gz);
+
+  std::string orientation() const { return orientation_; }
+  void setOrientation(std::string o) { orientation_ = std::move(o); }
+  // While blocked (a scene change is fading), touches are dropped.
+  void setBlocked(bool b) { blocked_ = b; }
+  bool blocked() const { return blocked_; }
+  size_t touchListenerCount() const { return touch_.size(); }
+
+ private:
+  struct Track {
+    double xStart = 0, yStart = 0;
+    std::weak_ptr<DisplayObject> focus;
+    bool hasFocus = false;
+  };
+  std::map<int, Track> tracks_;
+  ListenerList<std::function<bool(TouchEvent&)>> touch_;
+  ListenerList<std::function<bool(const KeyEvent&)>> keys_;
+  ListenerList<std::function<void(const AccelerometerEvent&)>> accel_;
+  AccelerometerEvent last_;
+  std::string orientation_ = "portrait";
+  bool blocked_ = false;
+};
+
+// Objects under (x, y) that take touches, topmost first.
+std::vector<ObjectPtr> hitTest(Group& root, double x, double y);
+
+}  // namespace platform

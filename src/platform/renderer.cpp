@@ -1,0 +1,174 @@
+#include "platform/renderer.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace platform {
+
+Texture::~Texture() {
+  if (tex) SDL_DestroyTexture(tex);
+}
+
+Renderer::Renderer(SDL_Renderer* r) : r_(r) {
+  if (!TTF_WasInit()) TTF_Init();
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+}
+
+Renderer::~Renderer() {
+  for (auto& [k, f] : fonts_)
+    if (f) TTF_CloseFont(f);
+}
+
+void Renderer::setViewport(int pixelW, int pixelH) {
+  pw_ = pixelW;
+  ph_ = pixelH;
+  scale_ = std::min(pixelW / 320.0, pixelH / 480.0);
+  ox_ = (pixelW - 320 * scale_) / 2;
+  oy_ = (pixelH - 480 * scale_) / 2;
+}
+
+std::shared_ptr<Texture> Renderer::textureFromSurface(SDL_Surface* s) {
+  if (!s) return nullptr;
+  auto t = std::make_shared<Texture>();
+  t->tex = SDL_CreateTextureFromSurface(r_, s);
+  t->w = s->w;
+  t->h = s->h;
+  if (!t->tex) return nullptr;
+  SDL_SetTextureBlendMode(t->tex, SDL_BLENDMODE_BLEND);
+  return t;
+}
+
+std::shared_ptr<Texture> Renderer::loadTexture(const std::string& fullPath) {
+  SDL_Surface* s = IMG_Load(fullPath.c_str());
+  if (!s) return nullptr;
+  auto t = textureFromSurface(s);
+  SDL_FreeSurface(s);
+  return t;
+}
+
+namespace {
+SDL_Vertex vert(const Affine& m, double x, double y, const Color& c, double alpha, float u, float v) {
+  Vec2 p = m.apply(x, y);
+  auto clamp = [](double v) { return static_cast<Uint8>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255 + 0.5); };
+  SDL_Vertex out;
+  out.position = {static_cast<float>(p.x), static_cast<float>(p.y)};
+  out.color = {clamp(c.r), clamp(c.g), clamp(c.b), clamp(c.a * alpha)};
+  out.tex_coord = {u, v};
+  return out;
+}
+const int kQuad[6] = {0, 1, 2, 0, 2, 3};
+}  // namespace
+
+void Renderer::drawTexture(const Texture& t, const int src[4], double x0, double y0, double x1, double y1,
+                           const Affine& m, const Color& tint, double alpha) {
+  if (!t.tex || alpha <= 0) return;
+  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+  if (src[2] > 0 && src[3] > 0) {
+    u0 = static_cast<float>(src[0]) / t.w;
+    v0 = static_cast<float>(src[1]) / t.h;
+    u1 = static_cast<float>(src[0] + src[2]) / t.w;
+    v1 = static_cast<float>(src[1] + src[3]) / t.h;
+  }
+  SDL_Vertex v[4] = {vert(m, x0, y0, tint, alpha, u0, v0), vert(m, x1, y0, tint, alpha, u1, v0),
+                     vert(m, x1, y1, tint, alpha, u1, v1), vert(m, x0, y1, tint, alpha, u0, v1)};
+  SDL_RenderGeometry(r_, t.tex, v, 4, kQuad, 6);
+}
+
+void Renderer::fillQuad(double x0, double y0, double x1, double y1, const Affine& m, const Color& c, double alpha) {
+  if (alpha * c.a <= 0) return;
+  SDL_Vertex v[4] = {vert(m, x0, y0, c, alpha, 0, 0), vert(m, x1, y0, c, alpha, 0, 0), vert(m, x1, y1, c, alpha, 0, 0),
+                     vert(m, x0, y1, c, alpha, 0, 0)};
+  SDL_RenderGeometry(r_, nullptr, v, 4, kQuad, 6);
+}
+
+void Renderer::fillPolygon(const Vec2* pts, int n, const Affine& m, const Color& c, double alpha) {
+  if (n < 3 || alpha * c.a <= 0) return;
+  std::vector<SDL_Vertex> v;
+  std::vector<int> idx;
+  for (int i = 0; i < n; ++i) v.push_back(vert(m, pts[i].x, pts[i].y, c, alpha, 0, 0));
+  for (int i = 1; i + 1 < n; ++i) idx.insert(idx.end(), {0, i, i + 1});
+  SDL_RenderGeometry(r_, nullptr, v.data(), n, idx.data(), static_cast<int>(idx.size()));
+}
+
+void Renderer::strokeSegment(Vec2 a, Vec2 b, double width, const Affine& m, const Color& c, double alpha) {
+  double dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
+  if (len == 0 || alpha * c.a <= 0) return;
+  // Keep hairlines at least one pixel wide so they never vanish when scaled down.
+  double pxPerUnit = std::sqrt(std::abs(m.a * m.d - m.b * m.c));
+  double w = std::max(width, pxPerUnit > 0 ? 1.0 / pxPerUnit : width) / 2;
+  double nx = -dy / len * w, ny = dx / len * w;
+  Vec2 p[4] = {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}};
+  fillPolygon(p, 4, m, c, alpha);
+}
+
+TTF_Font* Renderer::font(const std::string& name, int pixelSize) {
+  auto key = std::make_pair(name, pixelSize);
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  std::string file = fontFile(name);
+  TTF_Font* f = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), pixelSize);
+  fonts_[key] = f;
+  return f;
+}
+
+std::shared_ptr<Texture> Renderer::renderText(const std::string& text, const std::string& fontName, int pixelSize) {
+  if (text.empty()) return nullptr;
+  TTF_Font* f = font(fontName, std::max(pixelSize, 1));
+  if (!f) return nullptr;
+  SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+  auto t = textureFromSurface(s);
+  if (s) SDL_FreeSurface(s);
+  return t;
+}
+
+bool Renderer::measureText(const std::string& text, const std::string& fontName, double size, double& w, double& h) {
+  const int base = 64;  // measure at a fixed size, then scale: keeps layout independent of resolution
+  TTF_Font* f = font(fontName, base);
+  if (!f) return false;
+  int iw = 0, ih = 0;
+  if (text.empty())
+    ih = TTF_FontHeight(f);
+  else
+    TTF_SizeUTF8(f, text.c_str(), &iw, &ih);
+  w = iw * size / base;
+  h = ih * size / base;
+  return true;
+}
+
+void Renderer::clear() {
+  SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+  SDL_RenderClear(r_);
+}
+
+SDL_Surface* Renderer::readPixels() {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, pw_, ph_, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  if (SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) != 0) {
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  return s;
+}
+
+std::string fontFile(const std::string& face) {
+  namespace fs = std::filesystem;
+  std::string bundled = resourcePath("fonts/" + face + ".ttf");
+  if (fs::exists(bundled)) return bundled;
+  // The game's faces fall back to the installed fonts they are generated from.
+  static const char* fallbacks[] = {"/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
+                                    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+  for (const char* f : fallbacks)
+    if (fs::exists(f)) return f;
+  static std::set<std::string> warned;
+  if (warned.insert(face).second) std::fprintf(stderr, "font not found: %s\n", face.c_str());
+  return {};
+}
+
+}  // namespace platform

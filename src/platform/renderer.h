@@ -1,0 +1,69 @@
+#pragma once
+// Draws the display list through SDL's renderer: a window's, or a software renderer
+// over an offscreen surface in headless mode (the same code either way).
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/geometry.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace platform {
+
+struct Texture {
+  SDL_Texture* tex = nullptr;
+  int w = 0, h = 0;
+  Texture() = default;
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+  ~Texture();
+};
+
+class Renderer {
+ public:
+  explicit Renderer(SDL_Renderer* r);
+  ~Renderer();
+  SDL_Renderer* sdl() const { return r_; }
+
+  // Pixels per content unit, and where the 320 x 480 content area sits in pixels.
+  double scale() const { return scale_; }
+  void setViewport(int pixelW, int pixelH);
+  int pixelWidth() const { return pw_; }
+  int pixelHeight() const { return ph_; }
+  Affine contentToPixels() const { return Affine{scale_, 0, 0, scale_, ox_, oy_}; }
+
+  std::shared_ptr<Texture> textureFromSurface(SDL_Surface* s);
+  std::shared_ptr<Texture> loadTexture(const std::string& fullPath);
+
+  // Quad (x0,y0)-(x1,y1) in the object's coordinates, mapped by m to pixels.
+  void drawTexture(const Texture& t, const int src[4], double x0, double y0, double x1, double y1, const Affine& m,
+                   const Color& tint, double alpha);
+  void fillQuad(double x0, double y0, double x1, double y1, const Affine& m, const Color& c, double alpha);
+  void fillPolygon(const Vec2* pts, int n, const Affine& m, const Color& c, double alpha);  // convex
+  void strokeSegment(Vec2 a, Vec2 b, double width, const Affine& m, const Color& c, double alpha);
+
+  // White text in a TrueType font at a pixel size; nullptr when the font is missing.
+  std::shared_ptr<Texture> renderText(const std::string& text, const std::string& font, int pixelSize);
+  // Text size in content units at the given point size.
+  bool measureText(const std::string& text, const std::string& font, double size, double& w, double& h);
+
+  void clear();
+  // Reads the whole target back (RGBA).
+  SDL_Surface* readPixels();
+
+ private:
+  TTF_Font* font(const std::string& name, int pixelSize);
+  SDL_Renderer* r_;
+  double scale_ = 1, ox_ = 0, oy_ = 0;
+  int pw_ = 320, ph_ = 480;
+  std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+};
+
+// Font files are looked up in the resource folder's "fonts/" and in the system font
+// folders; a face name maps to a file by fontFile().
+std::string fontFile(const std::string& face);
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+#include "platform/script.h"
+
+#include <sstream>
+
+namespace platform {
+
+namespace {
+bool number(const std::string& s, double& v) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  v = std::strtod(s.c_str(), &end);
+  return end && *end == 0;
+}
+}  // namespace
+
+bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& error) {
+  std::istringstream in(text);
+  std::string raw;
+  int lineNo = 0;
+  out.clear();
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    std::string line = raw.substr(0, raw.find('#'));
+    std::istringstream ls(line);
+    std::vector<std::string> w;
+    for (std::string t; ls >> t;) w.push_back(t);
+    if (w.empty()) continue;
+    auto fail = [&](const std::string& why) {
+      error = "line " + std::to_string(lineNo) + ": " + why + ": " + raw;
+      return false;
+    };
+    ScriptEvent e;
+    e.line = lineNo;
+    if (!number(w[0], e.timeMs) || e.timeMs < 0) return fail("bad time");
+    if (w.size() < 2) return fail("missing event");
+    e.kind = w[1];
+    if (e.kind == "touch") {
+      if (w.size() != 5) return fail("expected: T touch PHASE X Y");
+      e.arg = w[2];
+      if (e.arg != "began" && e.arg != "moved" && e.arg != "ended" && e.arg != "cancelled")
+        return fail("unknown touch phase");
+      if (!number(w[3], e.x) || !number(w[4], e.y)) return fail("bad coordinates");
+    } else if (e.kind == "key") {
+      if (w.size() != 3 || w[2] != "back") return fail("expected: T key back");
+      e.arg = w[2];
+    } else if (e.kind == "tilt") {
+      if (w.size() != 5 || !number(w[2], e.x) || !number(w[3], e.y) || !number(w[4], e.z))
+        return fail("expected: T tilt X Y Z");
+    } else if (e.kind == "shot") {
+      if (w.size() != 3) return fail("expected: T shot FILE.png");
+      e.arg = w[2];
+    } else if (e.kind == "quit") {
+      if (w.size() != 2) return fail("expected: T quit");
+    } else {
+      return fail("unknown event '" + e.kind + "'");
+    }
+    out.push_back(e);
+  }
+  // Events run in time order; lines with equal times keep their order.
+  for (size_t i = 1; i < out.size(); ++i)
+    if (out[i].timeMs < out[i - 1].timeMs) {
+      error = "line " + std::to_string(out[i].line) + ": time goes backwards";
+      return false;
+    }
+  return true;
+}
+
+}  // namespace platform

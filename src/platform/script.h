@@ -1,0 +1,25 @@
+#pragma once
+// Scripted input for headless runs: one event per line at a game time in ms.
+//   T touch began|moved|ended|cancelled X Y   (content coordinates)
+//   T key back
+//   T tilt X Y Z      (accelerometer gravity reading)
+//   T shot FILE.png   (screenshot of what the screen shows at T)
+//   T quit
+// "#" starts a comment; blank lines are skipped.
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct ScriptEvent {
+  double timeMs = 0;
+  std::string kind;  // "touch", "key", "tilt", "shot", "quit"
+  std::string arg;   // touch phase, key name or file
+  double x = 0, y = 0, z = 0;
+  int line = 0;
+};
+
+// Parses a whole script; on a malformed line returns false with "LINE: message" in error.
+bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& error);
+
+}  // namespace platform
