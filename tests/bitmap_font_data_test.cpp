@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <ostream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -55,6 +56,8 @@ const FontCase kFonts[] = {
       {'G', {24, 82, 12, 17}, 4, 4},
       {'H', {110, 143, 10, 17}, 5, 4}}},
 };
+
+void PrintTo(const FontCase& c, std::ostream* os) { *os << c.file; }
 
 nlohmann::json loadFont(const std::string& file) {
   std::ifstream in(std::string(PELLIMAR_DEFAULT_RESOURCES) + "/fonts/" + file);

@@ -128,12 +128,13 @@ void shade(cairo_t* cr, double w, double h, F f) {
   cairo_surface_flush(img);
   unsigned char* data = cairo_image_surface_get_data(img);
   int stride = cairo_image_surface_get_stride(img);
-  double c[4];
+  double c[4] = {0, 0, 0, 1};
   for (int py = 0; py < ph; ++py) {
     uint32_t* row = reinterpret_cast<uint32_t*>(data + py * stride);
     double y = (py + 0.5) / s;
     for (int px = 0; px < pw; ++px) {
       double x = (px + 0.5) / s;
+      c[0] = c[1] = c[2] = 0;
       c[3] = 1;
       f(x, y, c);
       double a = clamp01(c[3]);

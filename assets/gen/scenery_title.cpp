@@ -1,0 +1,395 @@
+// Title screen scenery: the dawn sky, turning sunrise rays, rolling hills with sparkles,
+// soft clouds, the jewel triplet with its glints and the product logo.
+#include <cmath>
+
+#include "art.h"
+#include "scenery_style.h"
+
+using namespace scn;
+
+namespace {
+const char* kDir = "images/ZORP/title_screen/";
+std::string T(const char* f) { return std::string(kDir) + f; }
+
+double dither(double x, double y, uint32_t seed) {
+  return (hashf((int)std::floor(x * 4), (int)std::floor(y * 4), seed) - 0.5) / 255.0 * 2;
+}
+
+RGB skyAt(double t) {
+  struct S {
+    double t;
+    uint32_t c;
+  };
+  static const S stops[] = {{0.0, 0x1b2470}, {0.3, 0x5a46ad}, {0.52, 0xc865b0}, {0.64, 0xff8f8a},
+                            {0.72, 0xffb877}, {0.8, 0xffe2a0}, {1.0, 0xfff2c8}};
+  for (size_t i = 1; i < sizeof(stops) / sizeof(stops[0]); ++i)
+    if (t <= stops[i].t) {
+      double k = (t - stops[i - 1].t) / (stops[i].t - stops[i - 1].t);
+      return mix(hex(stops[i - 1].c), hex(stops[i].c), smooth(0, 1, k));
+    }
+  return hex(0xfff2c8);
+}
+
+void drawCloud(cairo_t* cr, double w, double h, uint32_t seed, int puffs) {
+  Rng rng(seed);
+  struct Puff {
+    double x, y, r;
+  };
+  std::vector<Puff> ps;
+  double baseY = h * 0.78;
+  for (int i = 0; i < puffs; ++i) {
+    double t = (i + 0.5) / puffs;
+    double x = w * (0.14 + 0.72 * t) + rng.range(-6, 6);
+    double bump = std::sin(t * kPi);
+    double r = h * (0.2 + 0.24 * bump) * rng.range(0.85, 1.15);
+    ps.push_back({x, baseY - r * 0.55 - bump * h * 0.12, r});
+  }
+  auto shape = [&](cairo_t* c) {
+    cairo_new_path(c);
+    for (auto& p : ps) {
+      cairo_new_sub_path(c);
+      cairo_arc(c, p.x, p.y, p.r, 0, 2 * kPi);
+    }
+    roundRect(c, w * 0.1, baseY - h * 0.2, w * 0.8, h * 0.2, h * 0.1);
+  };
+  blurred(cr, w, h, 1.2, 1.0, [&](cairo_t* c) {
+    cairo_set_fill_rule(c, CAIRO_FILL_RULE_WINDING);
+    shape(c);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, h * 0.1, 0, baseY);
+    stop(p, 0, hex(0xffffff));
+    stop(p, 0.6, hex(0xfdf6fb));
+    stop(p, 1, hex(0xf1d4e6));
+    fillPattern(c, p);
+    // shading of each puff's lower side
+    for (auto& pf : ps) {
+      cairo_save(c);
+      shape(c);
+      cairo_clip(c);
+      cairo_pattern_t* g = cairo_pattern_create_radial(pf.x - pf.r * 0.25, pf.y - pf.r * 0.35, pf.r * 0.2, pf.x,
+                                                       pf.y, pf.r * 1.05);
+      cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.0);
+      cairo_pattern_add_color_stop_rgba(g, 0.75, 0.9, 0.78, 0.9, 0.0);
+      cairo_pattern_add_color_stop_rgba(g, 1, 0.82, 0.68, 0.85, 0.45);
+      cairo_set_source(c, g);
+      cairo_arc(c, pf.x, pf.y, pf.r, 0, kPi);
+      cairo_fill(c);
+      cairo_pattern_destroy(g);
+      cairo_restore(c);
+    }
+    // warm dawn rim on top
+    for (auto& pf : ps) {
+      cairo_save(c);
+      shape(c);
+      cairo_clip(c);
+      cairo_arc(c, pf.x, pf.y + pf.r * 0.08, pf.r, 0, 2 * kPi);
+      cairo_arc_negative(c, pf.x, pf.y - pf.r * 0.02, pf.r * 0.9, 2 * kPi, 0);
+      cairo_set_source_rgba(c, 1, 1, 1, 0.9);
+      cairo_fill(c);
+      cairo_restore(c);
+    }
+  });
+}
+
+}  // namespace
+
+ART_GENERATOR(scenery_title_bg) {
+  art::image(T("title_screen_bg_320x480_2x.png"), 320, 480, [](cairo_t* cr, double w, double h) {
+    shade(cr, w, h, [&](double x, double y, double* c) {
+      double t = y / (h * 0.72);
+      RGB col = skyAt(clamp01(t) * 0.8 + clamp01((y - h * 0.72) / (h * 0.28)) * 0.2);
+      // sun glow near the horizon
+      double d = std::hypot((x - w / 2) / 1.3, y - h * 0.66);
+      col = mix(col, hex(0xfff4c8), std::exp(-d * d / (2 * 70.0 * 70.0)) * 0.55);
+      // faint high haze bands
+      col = mix(col, hex(0xffc8d8), (fbm(x * 0.01, y * 0.04, 3, 11) - 0.5) * 0.12 * smooth(h * 0.2, h * 0.55, y));
+      double g = dither(x, y, 3);
+      c[0] = col.r + g;
+      c[1] = col.g + g;
+      c[2] = col.b + g;
+    });
+    Rng rng(5);
+    for (int i = 0; i < 40; ++i) {
+      double x = rng.range(0, w), y = rng.range(0, h * 0.32);
+      double a = (1 - y / (h * 0.32)) * rng.range(0.3, 0.9);
+      cairo_arc(cr, x, y, rng.range(0.4, 1.1), 0, 2 * kPi);
+      cairo_set_source_rgba(cr, 1, 1, 1, a);
+      cairo_fill(cr);
+    }
+  });
+}
+
+ART_GENERATOR(scenery_title_sunrise) {
+  art::image(T("sunrise_320x480_2x.png"), 320, 480, [](cairo_t* cr, double w, double h) {
+    const int rays = 18;
+    shade(cr, w, h, [&](double x, double y, double* c) {
+      double dx = x - w / 2, dy = y - h / 2;
+      double r = std::hypot(dx, dy);
+      double a = std::atan2(dy, dx);
+      double wave = 0.5 + 0.5 * std::cos(a * rays);
+      // rays with soft edges, slightly varying widths
+      double ray = smooth(0.35, 0.75, wave + 0.08 * std::sin(a * 3 + 1));
+      double fall = 0.2 + 0.8 * std::exp(-r / 170.0);
+      double core = std::exp(-r * r / (2 * 40.0 * 40.0));
+      double alpha = ray * fall * 0.55 * smooth(0, 30, r) + core * 0.6;
+      c[0] = 1;
+      c[1] = 0.96 - 0.06 * smooth(0, 200, r);
+      c[2] = 0.8 - 0.15 * smooth(0, 200, r);
+      c[3] = clamp01(alpha);
+    });
+  });
+}
+
+namespace {
+double hillY(double x, double base, double amp, double freq, double phase, uint32_t seed) {
+  return base - amp * (0.5 + 0.5 * std::sin(x * freq + phase)) - amp * 0.4 * (fbm(x * 0.02, 0.5, 2, seed) - 0.5);
+}
+struct Hill {
+  double base, amp, freq, phase;
+  uint32_t seed;
+  RGB top, bottom, rim;
+};
+const Hill kHills[] = {
+    {58, 26, 0.021, 0.6, 31, hex(0x7fb58e), hex(0x5f9477), hex(0xffe2b0)},
+    {96, 30, 0.026, 2.4, 33, hex(0x5fcf5e), hex(0x3c9d4a), hex(0xfff0a0)},
+    {136, 26, 0.019, 4.2, 35, hex(0x8ee65a), hex(0x4fb340), hex(0xfff6b8)},
+};
+}  // namespace
+
+ART_GENERATOR(scenery_title_ground) {
+  art::image(T("ground_320x181_2x.png"), 320, 181, [](cairo_t* cr, double w, double h) {
+    for (int li = 0; li < 3; ++li) {
+      const Hill& H = kHills[li];
+      cairo_new_path(cr);
+      cairo_move_to(cr, 0, h + 2);
+      for (double x = 0; x <= w + 0.1; x += 1) cairo_line_to(cr, x, hillY(x, H.base, H.amp, H.freq, H.phase, H.seed));
+      cairo_line_to(cr, w, h + 2);
+      cairo_close_path(cr);
+      cairo_path_t* path = cairo_copy_path(cr);
+      // soft shadow of this layer on the one behind
+      if (li > 0)
+        blurred(cr, w, h, 5, 0.35, [&](cairo_t* c) {
+          cairo_translate(c, 0, -3);
+          cairo_append_path(c, path);
+          cairo_set_source_rgb(c, 0.1, 0.2, 0.15);
+          cairo_fill(c);
+        });
+      cairo_new_path(cr);
+      cairo_append_path(cr, path);
+      cairo_pattern_t* p = cairo_pattern_create_linear(0, H.base - H.amp, 0, h);
+      stop(p, 0, H.top);
+      stop(p, 1, H.bottom);
+      fillPattern(cr, p, true);
+      // texture and rim light
+      cairo_save(cr);
+      cairo_clip(cr);
+      double top = H.base - H.amp * 1.3;
+      shade(cr, w, h, [&](double x, double y, double* c) {
+        if (y < top) {
+          c[3] = 0;
+          return;
+        }
+        double hy = hillY(x, H.base, H.amp, H.freq, H.phase, H.seed);
+        double d = y - hy;
+        double rim = std::exp(-d / 2.5) * 0.7;
+        double n = fbm(x * 0.08, y * 0.08, 3, H.seed + 9) - 0.5;
+        if (rim > n * 0.3 + 0.05) {
+          c[0] = H.rim.r;
+          c[1] = H.rim.g;
+          c[2] = H.rim.b;
+          c[3] = clamp01(rim);
+        } else {
+          double v = n > 0 ? 1.0 : 0.0;
+          c[0] = c[1] = c[2] = v;
+          c[3] = std::fabs(n) * 0.18;
+        }
+      });
+      cairo_restore(cr);
+      cairo_path_destroy(path);
+      // round trees on the far hill, flowers on the near one
+      Rng rng(H.seed * 7);
+      if (li == 0) {
+        for (int i = 0; i < 7; ++i) {
+          double x = rng.range(10, w - 10);
+          double y = hillY(x, H.base, H.amp, H.freq, H.phase, H.seed) + 3;
+          double r = rng.range(5, 8);
+          cairo_rectangle(cr, x - 1, y - r, 2, r);
+          set(cr, hex(0x5a6a5a));
+          cairo_fill(cr);
+          cairo_arc(cr, x, y - r - r * 0.6, r, 0, 2 * kPi);
+          cairo_pattern_t* g = cairo_pattern_create_radial(x - r * 0.4, y - r * 2, 0, x, y - r * 1.6, r * 1.2);
+          stop(g, 0, hex(0xc9e6a8));
+          stop(g, 1, hex(0x5f9477));
+          fillPattern(cr, g);
+        }
+      } else if (li == 2) {
+        const RGB fl[] = {gem::red(), gem::yellow(), gem::purple(), hex(0xffffff)};
+        for (int i = 0; i < 22; ++i) {
+          double x = rng.range(4, w - 4);
+          double y = hillY(x, H.base, H.amp, H.freq, H.phase, H.seed) + rng.range(6, 40);
+          if (y > h - 4) continue;
+          RGB c = fl[i % 4];
+          for (int k = 0; k < 5; ++k) {
+            double a = k * 2 * kPi / 5;
+            cairo_arc(cr, x + std::cos(a) * 1.6, y + std::sin(a) * 1.6, 1.3, 0, 2 * kPi);
+            set(cr, c);
+            cairo_fill(cr);
+          }
+          cairo_arc(cr, x, y, 0.9, 0, 2 * kPi);
+          set(cr, hex(0xfff3a0));
+          cairo_fill(cr);
+        }
+      }
+    }
+  });
+}
+
+ART_GENERATOR(scenery_title_ground_sparkles) {
+  art::image(T("ground_sparkles_320x160_2x.png"), 320, 160, [](cairo_t* cr, double w, double h) {
+    Rng rng(77);
+    const double off = 181 - 160;  // this picture sits on the bottom edge like the ground
+    for (int i = 0; i < 26; ++i) {
+      const Hill& H = kHills[1 + (i % 2)];
+      double x = rng.range(6, w - 6);
+      double y = hillY(x, H.base, H.amp, H.freq, H.phase, H.seed) - off + rng.range(2, 28);
+      if (y > h - 6 || y < 6) continue;
+      double r = rng.range(2.5, 5.5);
+      twinkle(cr, x, y, r, i % 3 == 0 ? hex(0xfff2a0) : hex(0xffffff), rng.range(0.7, 1.0));
+    }
+  });
+}
+
+ART_GENERATOR(scenery_title_clouds) {
+  art::image(T("cloud1_320x114.png"), 320, 114, [](cairo_t* cr, double w, double h) { drawCloud(cr, w, h, 11, 5); });
+  art::image(T("cloud2_320x121.png"), 320, 121, [](cairo_t* cr, double w, double h) { drawCloud(cr, w, h, 23, 4); });
+  art::image(T("cloud3_320x132.png"), 320, 132, [](cairo_t* cr, double w, double h) { drawCloud(cr, w, h, 37, 6); });
+}
+
+namespace {
+void gemShadow(cairo_t* cr, double w, double h, double x, double y, double rx, double ry) {
+  blurred(cr, w, h, 4, 0.45, [&](cairo_t* c) {
+    cairo_save(c);
+    cairo_translate(c, x, y);
+    cairo_scale(c, rx, ry);
+    cairo_arc(c, 0, 0, 1, 0, 2 * kPi);
+    cairo_restore(c);
+    cairo_set_source_rgb(c, 0.15, 0.05, 0.25);
+    cairo_fill(c);
+  });
+}
+}  // namespace
+
+ART_GENERATOR(scenery_title_triplet) {
+  art::image(T("jewel_triplet_130x120_2x.png"), 130, 120, [](cairo_t* cr, double w, double h) {
+    gemShadow(cr, w, h, 65, 108, 52, 7);
+    drawGem(cr, GemShape::Triangle, 66, 44, 34, gem::blue(), 2.6);
+    drawGem(cr, GemShape::Square, 38, 80, 29, gem::green(), 2.6, -0.12);
+    drawGem(cr, GemShape::Round, 94, 80, 29, gem::yellow(), 2.6);
+  });
+  // glints placed over the triplet's facets (this picture is centred on the triplet)
+  art::image(T("jewel_triplet_sparkle_115x84_2x.png"), 115, 84, [](cairo_t* cr, double w, double h) {
+    const double ox = (130 - 115) / 2.0, oy = (120 - 84) / 2.0;
+    struct G {
+      double x, y, r;
+    };
+    const G gl[] = {{54, 30, 7}, {27, 66, 5.5}, {84, 68, 6.5}, {76, 22, 3.5}, {104, 92, 3.5}, {44, 92, 3}};
+    for (auto& g : gl) twinkle(cr, g.x - ox, g.y - oy, g.r, hex(0xffffff), 1);
+  });
+}
+
+namespace {
+// Logo layout shared by the logo and its sparkle picture.
+constexpr double kLogoW = 263, kLogoH = 168;
+double logoBase(double x) {
+  double u = (x - kLogoW / 2) / 125;
+  return 112 + 20 * u * u;
+}
+}  // namespace
+
+ART_GENERATOR(scenery_title_logo) {
+  art::image(T("pellimar_logo_263x168_2x.png"), kLogoW, kLogoH, [](cairo_t* cr, double w, double h) {
+    const std::string word = "Pell\xc4\xb1mar";  // dotless i: the dot is a jewel
+    auto buildPath = [&](cairo_t* c) {
+      font(c, 64);
+      cairo_translate(c, w / 2, h / 2);
+      cairo_rotate(c, -0.06);
+      cairo_translate(c, -w / 2, -h / 2);
+      curvedTextPath(c, word, w / 2, logoBase, -1.5);
+    };
+    cairo_save(cr);
+    buildPath(cr);
+    cairo_restore(cr);
+    cairo_path_t* path = cairo_copy_path(cr);
+    // soft drop shadow
+    blurred(cr, w, h, 5, 0.6, [&](cairo_t* c) {
+      cairo_translate(c, 2, 6);
+      cairo_append_path(c, path);
+      cairo_set_line_join(c, CAIRO_LINE_JOIN_ROUND);
+      cairo_set_line_width(c, 16);
+      cairo_set_source_rgb(c, 0.12, 0.04, 0.25);
+      cairo_stroke_preserve(c);
+      cairo_fill(c);
+    });
+    // white outer outline
+    cairo_new_path(cr);
+    cairo_append_path(cr, path);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, 15);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_stroke(cr);
+    // dark outline, gradient fill, gloss
+    cairo_new_path(cr);
+    cairo_append_path(cr, path);
+    inkLettering(cr, hex(0xfff07a), hex(0xff7a1e), hex(0x4b1670), 4.5, 64, 122, 3);
+    // a sheen band across the lower letters
+    cairo_new_path(cr);
+    cairo_append_path(cr, path);
+    cairo_save(cr);
+    cairo_clip(cr);
+    cairo_pattern_t* sh = cairo_pattern_create_linear(0, 100, 0, 124);
+    cairo_pattern_add_color_stop_rgba(sh, 0, 1, 0.3, 0.1, 0);
+    cairo_pattern_add_color_stop_rgba(sh, 1, 0.9, 0.2, 0.2, 0.35);
+    cairo_set_source(cr, sh);
+    cairo_paint(cr);
+    cairo_pattern_destroy(sh);
+    cairo_restore(cr);
+    cairo_path_destroy(path);
+
+    // the jewel dot over the i: find the i's position along the same layout
+    cairo_save(cr);
+    font(cr, 64);
+    double total = 0, before = 0, iw = 0;
+    std::vector<std::string> gl = {"P", "e", "l", "l", "\xc4\xb1", "m", "a", "r"};
+    for (size_t i = 0; i < gl.size(); ++i) {
+      double a = textWidth(cr, gl[i]) - 1.5;
+      if (i < 4) before += a;
+      if (i == 4) iw = a + 1.5;
+      total += a;
+    }
+    total += 1.5;
+    double ix = w / 2 - total / 2 + before + iw / 2;
+    double iy = logoBase(ix) - 60;
+    // same tilt as the word
+    double cx = w / 2, cy = h / 2, ang = -0.06;
+    double rx = cx + (ix - cx) * std::cos(ang) - (iy - cy) * std::sin(ang);
+    double ry = cy + (ix - cx) * std::sin(ang) + (iy - cy) * std::cos(ang);
+    cairo_restore(cr);
+    blurred(cr, w, h, 3, 0.5, [&](cairo_t* c) {
+      cairo_arc(c, rx + 1, ry + 4, 12, 0, 2 * kPi);
+      cairo_set_source_rgb(c, 0.12, 0.04, 0.25);
+      cairo_fill(c);
+    });
+    cairo_arc(cr, rx, ry, 14.5, 0, 2 * kPi);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill(cr);
+    drawGem(cr, GemShape::Round, rx, ry, 12.5, gem::red(), 2.2, 0);
+  });
+  art::image(T("sarnovo_logo_sparkle_169x97_2x.png"), 169, 97, [](cairo_t* cr, double w, double h) {
+    // centred over the logo: glints on letter tops and the jewel
+    const double ox = (kLogoW - 169) / 2.0, oy = (kLogoH - 97) / 2.0;
+    struct G {
+      double x, y, r;
+    };
+    const G gl[] = {{70, 62, 8}, {128, 42, 9}, {190, 66, 6.5}, {112, 102, 5}, {165, 100, 6}, {215, 78, 4}};
+    for (auto& g : gl) twinkle(cr, g.x - ox, g.y - oy, g.r, hex(0xfffbe0), 1);
+  });
+}
