@@ -1,10 +1,9 @@
 // Pellimar: starts the engine from the command line and runs the game.
 #include <cstdio>
 
-#include "app/layout.h"
+#include "app/startup.h"
 #include "platform/engine.h"
 #include "platform/files.h"
-#include "screens/stand_in_scene.h"
 
 int main(int argc, char** argv) {
   platform::Options opts;
@@ -31,9 +30,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   engine.setScript(std::move(script));
-  auto lb = engine.layout();
-  pellimar::setLayoutFromCorner(lb.left, lb.top);
-  engine.scenes().registerScene("stand_in", [] { return std::make_unique<pellimar::StandInScene>(); });
-  engine.scenes().gotoScene("stand_in", 250);
+  pellimar::config(engine);
+  pellimar::main(engine, {}, "stand_in");
   return engine.run();
 }

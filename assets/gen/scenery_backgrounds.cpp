@@ -56,7 +56,7 @@ void drawCircus(cairo_t* cr, double w, double h, const CircusTint& t) {
     c[0] = col.r + tex;
     c[1] = col.g + tex;
     c[2] = col.b + tex;
-  });
+  }, 2);
 
   // vertical tent poles' soft shadows at both sides
   for (int side = 0; side < 2; ++side) {
@@ -254,7 +254,7 @@ void drawRockBg(cairo_t* cr, double w, double h) {
     c[0] = col.r;
     c[1] = col.g;
     c[2] = col.b * 1.03;
-  });
+  }, 2);
   glow(cr, w / 2, h * 0.38, 260, hex(0xd8e6ff), 0.16);
 }
 
@@ -285,12 +285,18 @@ void drawBrownRockBg(cairo_t* cr, double w, double h) {
       return 38 + 26 * fbm(yy * 0.012, 0.3, 3, seed + 1) + 20 * terr + 5 * (fbm(yy * 0.12, 1.7, 2, seed + 2) - 0.5) -
              12 * (yy / h);
     };
-    double lx = profile(y, 67);
-    double rx = w - profile(y + 23, 71);
+    // per-row values (shade walks the picture row by row)
+    static thread_local double lastY = -1e9, lx = 0, rx = 0, mlx = 0, mrx = 0;
+    if (y != lastY) {
+      lastY = y;
+      lx = profile(y, 67);
+      rx = w - profile(y + 23, 71);
+      mlx = 22 + 1.5 * profile(y * 0.8 + 140, 91);
+      mrx = w - 22 - 1.5 * profile(y * 0.8 + 60, 93);
+    }
     RGB col = far;
     // a paler, hazier second pair of cliffs further away
     {
-      double mlx = 22 + 1.5 * profile(y * 0.8 + 140, 91), mrx = w - 22 - 1.5 * profile(y * 0.8 + 60, 93);
       double md = std::max(mlx - x, x - mrx);
       if (md > -1.5) {
         auto [mid, msh] = strata(x, y, 95, 0.03);
@@ -324,7 +330,7 @@ void drawBrownRockBg(cairo_t* cr, double w, double h) {
     c[0] = col.r;
     c[1] = col.g;
     c[2] = col.b;
-  });
+  }, 2);
   glow(cr, w / 2, h * 0.3, 230, hex(0xffe6b0), 0.2);
   cairo_pattern_t* vg = cairo_pattern_create_linear(0, 0, 0, h);
   cairo_pattern_add_color_stop_rgba(vg, 0, 0.25, 0.08, 0.02, 0.25);
@@ -409,7 +415,7 @@ void drawSoilBg(cairo_t* cr, double w, double h) {
     c[0] = col.r + tex * detailK;
     c[1] = col.g + tex * detailK * 0.85;
     c[2] = col.b + tex * detailK * 0.7;
-  });
+  }, 2);
   Rng rng(901);
   // pebbles near the edges
   for (int i = 0; i < 46; ++i) {
@@ -472,7 +478,7 @@ void drawLavaBg(cairo_t* cr, double w, double h) {
     c[0] = col.r;
     c[1] = col.g;
     c[2] = col.b;
-  });
+  }, 2);
 }
 
 // Icy blue cave: crystal shards along the sides, icicles above, calm bright middle.
@@ -494,7 +500,7 @@ void drawIceBg(cairo_t* cr, double w, double h) {
     c[0] = col.r + frost;
     c[1] = col.g + frost;
     c[2] = col.b + frost;
-  });
+  }, 2);
   // crystal clusters in the lower corners and along the sides
   Rng rng(777);
   struct Cluster {
@@ -599,7 +605,7 @@ void drawIce2Bg(cairo_t* cr, double w, double h) {
     c[0] = col.r + g;
     c[1] = col.g + g;
     c[2] = col.b + g;
-  });
+  }, 2);
   // distant snowy ridge
   auto ridge = [&](double base, double amp, uint32_t seed, RGB top, RGB bottom, double pines) {
     cairo_new_path(cr);

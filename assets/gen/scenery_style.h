@@ -117,13 +117,17 @@ inline double devScale(cairo_t* cr) {
   return std::hypot(dx, dy);
 }
 
-// Fills the area [0,w]x[0,h] (user units, identity user transform apart from the
-// variant scale) with f(x, y, rgba[4]) evaluated per device pixel; rgba is straight
-// (not premultiplied). Painted with OVER.
+// Fills the area [0,w]x[y0,h] (user units, identity user transform apart from the
+// variant scale) with f(x, y, rgba[4]) evaluated per pixel; rgba is straight (not
+// premultiplied). Painted with OVER. maxScale > 0 caps the evaluation resolution (the
+// result is then smoothly upscaled): for soft, costly full-screen textures.
 template <class F>
-void shade(cairo_t* cr, double w, double h, F f) {
-  double s = devScale(cr);
-  int pw = (int)std::lround(w * s), ph = (int)std::lround(h * s);
+void shade(cairo_t* cr, double w, double h, F f, double maxScale = 0, double y0 = 0) {
+  double ds = devScale(cr);
+  double s = maxScale > 0 ? std::min(ds, maxScale) : ds;
+  int py0 = std::max(0, (int)std::floor(y0 * s));
+  int pw = (int)std::lround(w * s), ph = (int)std::lround(h * s) - py0;
+  if (pw <= 0 || ph <= 0) return;
   cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
   cairo_surface_flush(img);
   unsigned char* data = cairo_image_surface_get_data(img);
@@ -131,7 +135,7 @@ void shade(cairo_t* cr, double w, double h, F f) {
   double c[4] = {0, 0, 0, 1};
   for (int py = 0; py < ph; ++py) {
     uint32_t* row = reinterpret_cast<uint32_t*>(data + py * stride);
-    double y = (py + 0.5) / s;
+    double y = (py + py0 + 0.5) / s;
     for (int px = 0; px < pw; ++px) {
       double x = (px + 0.5) / s;
       c[0] = c[1] = c[2] = 0;
@@ -148,8 +152,15 @@ void shade(cairo_t* cr, double w, double h, F f) {
   cairo_surface_mark_dirty(img);
   cairo_save(cr);
   cairo_scale(cr, 1 / s, 1 / s);
-  cairo_set_source_surface(cr, img, 0, 0);
-  cairo_paint(cr);
+  cairo_set_source_surface(cr, img, 0, py0);
+  if (s < ds) {
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_rectangle(cr, 0, py0, pw, ph);
+    cairo_fill(cr);
+  } else {
+    cairo_paint(cr);
+  }
   cairo_restore(cr);
   cairo_surface_destroy(img);
 }
@@ -187,7 +198,9 @@ inline void blurSurface(cairo_surface_t* img, double radiusPx) {
 // radius (user units) and paints it with the given alpha.
 template <class F>
 void blurred(cairo_t* cr, double w, double h, double radius, double alpha, F draw) {
-  double s = devScale(cr);
+  double ds = devScale(cr);
+  // a soft layer needs no more pixels than its blur can show
+  double s = radius > 0 ? std::min(ds, std::max(1.0, 4.0 / radius)) : ds;
   int pw = (int)std::lround(w * s), ph = (int)std::lround(h * s);
   cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
   cairo_t* c2 = cairo_create(img);
@@ -198,6 +211,7 @@ void blurred(cairo_t* cr, double w, double h, double radius, double alpha, F dra
   cairo_save(cr);
   cairo_scale(cr, 1 / s, 1 / s);
   cairo_set_source_surface(cr, img, 0, 0);
+  if (s < ds) cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
   cairo_paint_with_alpha(cr, alpha);
   cairo_restore(cr);
   cairo_surface_destroy(img);

@@ -30,64 +30,62 @@ RGB skyAt(double t) {
   return hex(0xfff2c8);
 }
 
+// A puffy cloud: a union of spheres lit from above, with a flat soft base.
 void drawCloud(cairo_t* cr, double w, double h, uint32_t seed, int puffs) {
   Rng rng(seed);
   struct Puff {
     double x, y, r;
   };
   std::vector<Puff> ps;
-  double baseY = h * 0.78;
+  double baseY = h * 0.8;
   for (int i = 0; i < puffs; ++i) {
     double t = (i + 0.5) / puffs;
-    double x = w * (0.14 + 0.72 * t) + rng.range(-6, 6);
+    double x = w * (0.16 + 0.68 * t) + rng.range(-6, 6);
     double bump = std::sin(t * kPi);
-    double r = h * (0.2 + 0.24 * bump) * rng.range(0.85, 1.15);
-    ps.push_back({x, baseY - r * 0.55 - bump * h * 0.12, r});
+    double r = h * (0.2 + 0.22 * bump) * rng.range(0.85, 1.15);
+    ps.push_back({x, baseY - r * 0.45 - bump * h * 0.1, r});
   }
-  auto shape = [&](cairo_t* c) {
-    cairo_new_path(c);
+  // low wide puffs forming the base
+  ps.push_back({w * 0.3, baseY - h * 0.12, h * 0.2});
+  ps.push_back({w * 0.7, baseY - h * 0.12, h * 0.2});
+  const double lx = -0.35, ly = -0.8, lz = 0.5, ln = std::sqrt(lx * lx + ly * ly + lz * lz);
+  double s = devScale(cr);
+  shade(cr, w, h, [&](double x, double y, double* c) {
+    double bestZ = -1, edge = -1e9;
     for (auto& p : ps) {
-      cairo_new_sub_path(c);
-      cairo_arc(c, p.x, p.y, p.r, 0, 2 * kPi);
+      double dx = x - p.x, dy = y - p.y;
+      double d2 = dx * dx + dy * dy;
+      edge = std::max(edge, p.r - std::sqrt(d2));
+      if (d2 < p.r * p.r) bestZ = std::max(bestZ, std::sqrt(p.r * p.r - d2) + p.r * 0.3);
     }
-    roundRect(c, w * 0.1, baseY - h * 0.2, w * 0.8, h * 0.2, h * 0.1);
-  };
-  blurred(cr, w, h, 1.2, 1.0, [&](cairo_t* c) {
-    cairo_set_fill_rule(c, CAIRO_FILL_RULE_WINDING);
-    shape(c);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, h * 0.1, 0, baseY);
-    stop(p, 0, hex(0xffffff));
-    stop(p, 0.6, hex(0xfdf6fb));
-    stop(p, 1, hex(0xf1d4e6));
-    fillPattern(c, p);
-    // shading of each puff's lower side
-    for (auto& pf : ps) {
-      cairo_save(c);
-      shape(c);
-      cairo_clip(c);
-      cairo_pattern_t* g = cairo_pattern_create_radial(pf.x - pf.r * 0.25, pf.y - pf.r * 0.35, pf.r * 0.2, pf.x,
-                                                       pf.y, pf.r * 1.05);
-      cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.0);
-      cairo_pattern_add_color_stop_rgba(g, 0.75, 0.9, 0.78, 0.9, 0.0);
-      cairo_pattern_add_color_stop_rgba(g, 1, 0.82, 0.68, 0.85, 0.45);
-      cairo_set_source(c, g);
-      cairo_arc(c, pf.x, pf.y, pf.r, 0, kPi);
-      cairo_fill(c);
-      cairo_pattern_destroy(g);
-      cairo_restore(c);
+    double base = baseY + 3 * std::sin(x * 0.08) - y;  // soft, slightly wavy underside
+    double cov = clamp01(edge * s * 0.6 + 0.5) * smooth(-2, 7, base);
+    if (bestZ < 0 || cov <= 0) {
+      c[3] = 0;
+      return;
     }
-    // warm dawn rim on top
-    for (auto& pf : ps) {
-      cairo_save(c);
-      shape(c);
-      cairo_clip(c);
-      cairo_arc(c, pf.x, pf.y + pf.r * 0.08, pf.r, 0, 2 * kPi);
-      cairo_arc_negative(c, pf.x, pf.y - pf.r * 0.02, pf.r * 0.9, 2 * kPi, 0);
-      cairo_set_source_rgba(c, 1, 1, 1, 0.9);
-      cairo_fill(c);
-      cairo_restore(c);
+    // blend the lighting of overlapping puffs so the creases stay soft
+    double wsum = 0, lit = 0;
+    for (auto& p : ps) {
+      double dx = x - p.x, dy = y - p.y;
+      double d2 = dx * dx + dy * dy;
+      if (d2 >= p.r * p.r) continue;
+      double z = std::sqrt(p.r * p.r - d2) + p.r * 0.3;
+      double wgt = std::exp((z - bestZ) / (h * 0.05));
+      double nx = dx / p.r, ny = dy / p.r, nz = std::sqrt(std::max(0.0, 1 - nx * nx - ny * ny));
+      lit += wgt * (nx * lx + ny * ly + nz * lz) / ln;
+      wsum += wgt;
     }
-  });
+    lit /= wsum;
+    double under = smooth(baseY - h * 0.4, baseY, y);
+    RGB col = mix(hex(0xe8cfe8), hex(0xffffff), clamp01(0.45 + 0.7 * lit));
+    col = mix(col, hex(0xe4c6e0), under * 0.5);
+    col = mix(col, hex(0xfff4e0), (1 - smooth(0, 3, edge)) * 0.5 * (1 - under));
+    c[0] = col.r;
+    c[1] = col.g;
+    c[2] = col.b;
+    c[3] = cov;
+  }, 2);
 }
 
 }  // namespace
@@ -106,7 +104,7 @@ ART_GENERATOR(scenery_title_bg) {
       c[0] = col.r + g;
       c[1] = col.g + g;
       c[2] = col.b + g;
-    });
+    }, 2);
     Rng rng(5);
     for (int i = 0; i < 40; ++i) {
       double x = rng.range(0, w), y = rng.range(0, h * 0.32);
@@ -120,14 +118,14 @@ ART_GENERATOR(scenery_title_bg) {
 
 ART_GENERATOR(scenery_title_sunrise) {
   art::image(T("sunrise_320x480_2x.png"), 320, 480, [](cairo_t* cr, double w, double h) {
-    const int rays = 18;
+    const int rays = 14;
     shade(cr, w, h, [&](double x, double y, double* c) {
       double dx = x - w / 2, dy = y - h / 2;
       double r = std::hypot(dx, dy);
       double a = std::atan2(dy, dx);
       double wave = 0.5 + 0.5 * std::cos(a * rays);
       // rays with soft edges, slightly varying widths
-      double ray = smooth(0.35, 0.75, wave + 0.08 * std::sin(a * 3 + 1));
+      double ray = smooth(0.25, 0.8, wave + 0.08 * std::sin(a * 3 + 1));
       double fall = 0.2 + 0.8 * std::exp(-r / 170.0);
       double core = std::exp(-r * r / (2 * 40.0 * 40.0));
       double alpha = ray * fall * 0.55 * smooth(0, 30, r) + core * 0.6;
@@ -135,7 +133,7 @@ ART_GENERATOR(scenery_title_sunrise) {
       c[1] = 0.96 - 0.06 * smooth(0, 200, r);
       c[2] = 0.8 - 0.15 * smooth(0, 200, r);
       c[3] = clamp01(alpha);
-    });
+    }, 2);
   });
 }
 
@@ -202,7 +200,7 @@ ART_GENERATOR(scenery_title_ground) {
           c[0] = c[1] = c[2] = v;
           c[3] = std::fabs(n) * 0.18;
         }
-      });
+      }, 2, top);
       cairo_restore(cr);
       cairo_path_destroy(path);
       // round trees on the far hill, flowers on the near one
@@ -299,6 +297,7 @@ ART_GENERATOR(scenery_title_triplet) {
 namespace {
 // Logo layout shared by the logo and its sparkle picture.
 constexpr double kLogoW = 263, kLogoH = 168;
+constexpr double kLogoFont = 50, kLogoStretch = 1.22;
 double logoBase(double x) {
   double u = (x - kLogoW / 2) / 125;
   return 112 + 20 * u * u;
@@ -309,10 +308,13 @@ ART_GENERATOR(scenery_title_logo) {
   art::image(T("pellimar_logo_263x168_2x.png"), kLogoW, kLogoH, [](cairo_t* cr, double w, double h) {
     const std::string word = "Pell\xc4\xb1mar";  // dotless i: the dot is a jewel
     auto buildPath = [&](cairo_t* c) {
-      font(c, 64);
+      font(c, kLogoFont);
       cairo_translate(c, w / 2, h / 2);
       cairo_rotate(c, -0.06);
       cairo_translate(c, -w / 2, -h / 2);
+      cairo_translate(c, 0, 112);
+      cairo_scale(c, 1, kLogoStretch);
+      cairo_translate(c, 0, -112);
       curvedTextPath(c, word, w / 2, logoBase, -1.5);
     };
     cairo_save(cr);
@@ -339,7 +341,7 @@ ART_GENERATOR(scenery_title_logo) {
     // dark outline, gradient fill, gloss
     cairo_new_path(cr);
     cairo_append_path(cr, path);
-    inkLettering(cr, hex(0xfff07a), hex(0xff7a1e), hex(0x4b1670), 4.5, 64, 122, 3);
+    inkLettering(cr, hex(0xfff07a), hex(0xff7a1e), hex(0x4b1670), 4.5, 62, 124, 3);
     // a sheen band across the lower letters
     cairo_new_path(cr);
     cairo_append_path(cr, path);
@@ -356,7 +358,7 @@ ART_GENERATOR(scenery_title_logo) {
 
     // the jewel dot over the i: find the i's position along the same layout
     cairo_save(cr);
-    font(cr, 64);
+    font(cr, kLogoFont);
     double total = 0, before = 0, iw = 0;
     std::vector<std::string> gl = {"P", "e", "l", "l", "\xc4\xb1", "m", "a", "r"};
     for (size_t i = 0; i < gl.size(); ++i) {
@@ -367,7 +369,7 @@ ART_GENERATOR(scenery_title_logo) {
     }
     total += 1.5;
     double ix = w / 2 - total / 2 + before + iw / 2;
-    double iy = logoBase(ix) - 60;
+    double iy = 112 + (logoBase(ix) - 112) * kLogoStretch - 54;
     // same tilt as the word
     double cx = w / 2, cy = h / 2, ang = -0.06;
     double rx = cx + (ix - cx) * std::cos(ang) - (iy - cy) * std::sin(ang);

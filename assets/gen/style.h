@@ -88,8 +88,9 @@ inline void starPath(cairo_t* cr, double cx, double cy, double rOut, double rIn,
 // clip; the lower edge bows down a little like a lens reflection.
 inline void gloss(cairo_t* cr, double x, double y, double w, double h, double r, double alpha = 0.55) {
   cairo_save(cr);
-  double gx = x + w * 0.06, gw = w * 0.88, gy = y + h * 0.05, gh = h * 0.46;
-  roundRect(cr, gx, gy, gw, gh, std::max(0.0, r - w * 0.06));
+  double inset = std::min(w * 0.06, std::max(h * 0.05, r * 0.45));
+  double gx = x + inset, gw = w - 2 * inset, gy = y + h * 0.05, gh = h * 0.46;
+  roundRect(cr, gx, gy, gw, gh, std::max(0.0, r - inset));
   cairo_pattern_t* p = cairo_pattern_create_linear(0, gy, 0, gy + gh);
   cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, alpha);
   cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, alpha * 0.08);
@@ -222,18 +223,33 @@ struct Lettering {
   double outlineW = 3;
   double shadow = 2;
   double glossA = 0.45;
+  double fat = 0.06;  // extra weight as a fraction of the font size: Comfortaa is slim
 };
 
 inline void fancyText(cairo_t* cr, const std::string& s, double cx, double cy, double maxW, double maxH,
                       const Lettering& L) {
   double ow = L.outlineW;
   cairo_save(cr);
-  centredTextPath(cr, s, cx, cy - L.shadow / 2, maxW - 2 * ow, maxH - 2 * ow - L.shadow);
+  // fit once to learn the size, then refit leaving room for the added weight
+  double size = centredTextPath(cr, s, cx, cy, maxW - 2 * ow, maxH - 2 * ow - L.shadow);
+  size = centredTextPath(cr, s, cx, cy - L.shadow / 2, maxW - 2 * ow - size * L.fat,
+                         maxH - 2 * ow - L.shadow - size * L.fat);
+  double fat = size * L.fat;
+  ow += fat / 2;
   cairo_path_t* path = cairo_copy_path(cr);
   double x0, y0, x1, y1;
   cairo_path_extents(cr, &x0, &y0, &x1, &y1);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  // the weighted glyph shape, used as a mask for the fill and the gloss
+  cairo_push_group(cr);
+  cairo_new_path(cr);
+  cairo_append_path(cr, path);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_set_line_width(cr, std::max(fat, 0.01));
+  cairo_stroke_preserve(cr);
+  cairo_fill(cr);
+  cairo_pattern_t* body = cairo_pop_group(cr);
   if (L.shadow > 0) {
     cairo_save(cr);
     cairo_translate(cr, 0, L.shadow);
@@ -250,18 +266,24 @@ inline void fancyText(cairo_t* cr, const std::string& s, double cx, double cy, d
   set(cr, L.outline);
   cairo_set_line_width(cr, ow * 2);
   cairo_stroke_preserve(cr);
+  cairo_fill(cr);
   cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
   stop(p, 0, L.top);
   stop(p, 1, L.bottom);
-  fillWith(cr, p, true);
+  cairo_set_source(cr, p);
+  cairo_mask(cr, body);
+  cairo_pattern_destroy(p);
   if (L.glossA > 0) {
+    cairo_rectangle(cr, x0 - ow, y0 - ow, x1 - x0 + 2 * ow, (y1 - y0) * 0.48 + ow);
     cairo_clip(cr);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, (y0 + y1) / 2);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0 - fat, 0, (y0 + y1) / 2);
     cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, L.glossA);
     cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0.05);
-    cairo_rectangle(cr, x0 - 10, y0 - 10, x1 - x0 + 20, (y1 - y0) / 2 + 10);
-    fillWith(cr, g);
+    cairo_set_source(cr, g);
+    cairo_mask(cr, body);
+    cairo_pattern_destroy(g);
   }
+  cairo_pattern_destroy(body);
   cairo_new_path(cr);
   cairo_path_destroy(path);
   cairo_restore(cr);

@@ -45,6 +45,9 @@ class NullAudio : public Audio {
     record("stop", nullptr, channel, 0);
     playing_[channel - 1] = false;
   }
+  void playEvent(const Sound& s) override {
+    if (s) record("event", s, 0, 0);
+  }
   void setVolume(int channel, double v) override {
     if (channel >= 1 && channel <= kChannels) volumes_[channel - 1] = v;
   }
@@ -76,7 +79,8 @@ class MixerAudio : public Audio {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return false;
-    Mix_AllocateChannels(kChannels);
+    Mix_AllocateChannels(kChannels + 1);  // the last one plays event sounds
+    Mix_Volume(kChannels, MIX_MAX_VOLUME);
     return true;
   }
   Sound loadSound(const std::string& path) override {
@@ -114,6 +118,11 @@ class MixerAudio : public Audio {
       musicChannel_ = 0;
     }
     Mix_HaltChannel(channel - 1);
+  }
+  void playEvent(const Sound& s) override {
+    if (!s || !s->chunk) return;
+    record("event", s, 0, 0);
+    Mix_PlayChannel(kChannels, s->chunk, 0);
   }
   void setVolume(int channel, double v) override {
     if (channel < 1 || channel > kChannels) return;

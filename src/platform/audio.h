@@ -28,6 +28,8 @@ class Audio {
   virtual int play(const Sound& s, int channel, int loops) = 0;
   // Stops a channel; channel 0 stops nothing.
   virtual void stop(int channel) = 0;
+  // A short event sound outside the numbered channels, at full volume.
+  virtual void playEvent(const Sound& s) = 0;
   virtual void setVolume(int channel, double v) = 0;
   virtual double volume(int channel) const = 0;
   virtual bool isPlaying(int channel) const = 0;

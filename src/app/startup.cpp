@@ -1,0 +1,92 @@
+#include "app/startup.h"
+
+#include <cstdio>
+
+#include "app/back_key.h"
+#include "app/constants.h"
+#include "app/device_profile.h"
+#include "app/layout.h"
+#include "app/play_state.h"
+#include "app/saved_data.h"
+#include "app/service_ids.h"
+#include "app/sounds.h"
+#include "app/startup_trace.h"
+#include "app/utils.h"
+#include "app/zorp_fonts.h"
+#include "levels/stages.h"
+#include "online/leaderboard_utils.h"
+#include "online/remote_settings.h"
+#include "platform/engine.h"
+#include "screens/stand_in_scene.h"
+
+namespace pellimar {
+
+void config(platform::Engine& engine) {
+  setDeviceProfile(engine.device());
+  engine.setFps(_FPS);
+}
+
+void registerScenes(platform::Engine& engine) {
+  auto& s = engine.scenes();
+  s.registerScene("stand_in", [] { return std::make_unique<StandInScene>(); });
+}
+
+void main(platform::Engine& engine, const StartupServices& services, const std::string& firstScene) {
+  startupTrace().clear();
+  // 1-2: the visible area's edges, then the visible size and centre.
+  platform::Letterbox lb = engine.layout();
+  setLayoutFromCorner(lb.left, lb.top);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  traceStartup("layout");
+  // 3: scene manager and the pausable-transition layer are part of the engine; then utils.
+  utils::load();
+  // 4-5.
+  leaderboard_utils::load();
+  dialog_check::load();
+  if (services.gameAnalytics) playtomic = services.gameAnalytics();
+  // 6.
+  analytics = services.analytics ? services.analytics() : makeConsoleAnalytics();
+  chooseAnalyticsKey();
+  analytics->init(analytics_key);
+  analytics->logEvent("main");
+  traceStartup("analytics start");
+  // 7-8.
+  _playtomic_called_play = false;
+  _playtomic_enabled = false;
+  choosePlaytomicIds();
+  setAdvertisingIds();
+  revmob = services.ads ? services.ads() : makeConsoleAdClient();
+  // 9-10: the app version must be set before stage 0 loads the recorder.
+  setAppConstants();
+  traceStartup("app constants");
+  loadStages();
+  // 11-13.
+  setFontConstants();
+  registerZorpFonts();
+  setColourTables();
+  // 14-16.
+  loadSounds();
+  setChannelVolumes();
+  setStarFilenames();
+  loadBackgroundMusic();
+  traceStartup("sounds");
+  // 17.
+  savedData = SavedData::loadOrCreate(engine.wallClock());
+  traceStartup("load data.txt");
+  // 18-20.
+  resetPlayState();
+  _USE_PARTICLES = true;
+  resetSoundChannels();
+  // 21-22.
+  installBackKeyHandler();
+  dialog_check::checkServerForDialog();
+  // 23.
+  bgMusicChannel = 0;
+  if (savedData.play_music) startBackgroundMusic();
+  // 24.
+  registerScenes(engine);
+  engine.scenes().gotoScene(firstScene, 250);
+  traceStartup("enter " + firstScene);
+}
+
+}  // namespace pellimar

@@ -1,0 +1,50 @@
+#include "platform/alerts.h"
+
+#include <SDL.h>
+
+#include "platform/engine.h"
+
+namespace platform {
+
+namespace {
+std::vector<Alert> g_pending;
+std::vector<std::string> g_opened;
+bool headless() { return !Engine::instance() || Engine::instance()->options().headless; }
+}  // namespace
+
+void showAlert(Alert a) {
+  if (headless()) {
+    g_pending.push_back(std::move(a));
+    return;
+  }
+  std::vector<SDL_MessageBoxButtonData> buttons;
+  for (size_t i = 0; i < a.buttons.size(); ++i)
+    buttons.push_back({0, static_cast<int>(i + 1), a.buttons[i].c_str()});
+  SDL_MessageBoxData data{SDL_MESSAGEBOX_INFORMATION, nullptr, a.title.c_str(), a.message.c_str(),
+                          static_cast<int>(buttons.size()), buttons.data(), nullptr};
+  int hit = 0;
+  if (SDL_ShowMessageBox(&data, &hit) != 0) hit = 0;
+  if (hit < 0) hit = 0;
+  // Answer between frames, like any other callback.
+  auto fn = a.onComplete;
+  if (fn) Engine::get().timers().performWithDelay(0, [fn, hit]() { fn(hit); });
+}
+
+std::vector<Alert>& pendingAlerts() { return g_pending; }
+
+void answerAlert(size_t i, int buttonIndex) {
+  if (i >= g_pending.size()) return;
+  Alert a = g_pending[i];
+  g_pending.erase(g_pending.begin() + static_cast<long>(i));
+  if (a.onComplete) a.onComplete(buttonIndex);
+}
+
+bool openURL(const std::string& url) {
+  g_opened.push_back(url);
+  if (headless()) return true;
+  return SDL_OpenURL(url.c_str()) == 0;
+}
+
+const std::vector<std::string>& openedURLs() { return g_opened; }
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+// Native alerts with up to three buttons, and opening a URL in the browser. In headless
+// runs an alert is recorded and stays unanswered unless a test answers it.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct Alert {
+  std::string title, message;
+  std::vector<std::string> buttons;
+  std::function<void(int index)> onComplete;  // 1-based button index; 0 = dismissed
+};
+
+void showAlert(Alert a);
+// Alerts shown in a headless run and not answered yet.
+std::vector<Alert>& pendingAlerts();
+void answerAlert(size_t i, int buttonIndex);
+
+bool openURL(const std::string& url);
+// URLs opened so far (headless runs open nothing).
+const std::vector<std::string>& openedURLs();
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+// The replay recorder of online-challenge plays. Its header is set when the module
+// loads; recording itself comes with the online challenge, and until then every
+// operation but the header does nothing.
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace platform {
+class DisplayObject;
+class Group;
+}  // namespace platform
+
+namespace pellimar {
+
+extern double _recorder_max_events;
+
+namespace recorder {
+
+extern nlohmann::json replay;
+extern platform::Group* all_static_jewels;
+extern platform::Group* all_icons;
+extern platform::Group* all_dynamic_jewels;
+
+void load();  // copies the screen size, platform, model and app version into the header
+void startRecording(double intervalMs = 100);
+std::optional<nlohmann::json> stopRecording();
+bool isRecording();
+void createNewObject(platform::DisplayObject& obj, double w, double h, const std::string& imageFile);
+void eraseObject(platform::DisplayObject& obj);
+void updateBubble(double offset);
+
+}  // namespace recorder
+}  // namespace pellimar

@@ -1,0 +1,373 @@
+// The record file format (reader, writer, files) and the saved-game record on top of it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <filesystem>
+#include <initializer_list>
+#include <locale>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "app/saved_data.h"
+#include "app/saved_record_format.h"
+#include "platform/files.h"
+
+namespace pellimar {
+
+// Typed dump, so a failure shows 12 and "12" apart.
+void PrintTo(const Value& v, std::ostream* os);
+void PrintTo(const Record& r, std::ostream* os) {
+  *os << "{";
+  for (const auto& [name, value] : r) {
+    *os << " " << name << "=";
+    PrintTo(value, os);
+  }
+  *os << " }";
+}
+void PrintTo(const Value& v, std::ostream* os) {
+  if (v.isText()) *os << '"' << v.text() << '"';
+  else if (v.isNumber()) *os << "n(" << v.number().text() << ")";
+  else if (v.isBool()) *os << (v.boolean() ? "true" : "false");
+  else {
+    *os << "[";
+    for (const auto& [key, element] : v.table()) {
+      if (const auto* t = std::get_if<std::string>(&key)) *os << " \"" << *t << "\":";
+      else *os << " n(" << std::get<Number>(key).text() << "):";
+      PrintTo(element, os);
+    }
+    *os << " ]";
+  }
+}
+
+namespace {
+
+Record rec(std::initializer_list<std::pair<std::string, Value>> fields) {
+  Record r;
+  for (const auto& [k, v] : fields) r.set(k, v);
+  return r;
+}
+
+Table tab(std::initializer_list<std::pair<TableKey, Value>> elements) {
+  Table t;
+  for (const auto& [k, v] : elements) t.set(k, v);
+  return t;
+}
+
+Value num(double v) { return Value(Number(v)); }
+
+struct ReadCase {
+  const char* name;
+  std::string file;
+  Record expected;
+};
+
+void expectReaderCases() {
+  const ReadCase cases[] = {
+      {"example", "play_music=true~num_dialog_checks=2~best_stars:Simple Start=3~",
+       rec({{"play_music", true}, {"num_dialog_checks", num(2)}, {"best_stars", tab({{"Simple Start", num(3)}})}})},
+      {"no final tilde", "a=1~b=two", rec({{"a", num(1)}, {"b", "two"}})},
+      {"leading tilde", "~a=1~", rec({{"a", num(1)}})},
+      {"empty pieces", "~~a=1~~~", rec({{"a", num(1)}})},
+      {"later scalar wins", "a=1~b=x~a=2~", rec({{"a", num(2)}, {"b", "x"}})},
+      {"later element wins", "t:k=1~t:j=5~t:k=2~", rec({{"t", tab({{"k", num(2)}, {"j", num(5)}})}})},
+      {"later table replaces scalar", "a=1~a:k=2~", rec({{"a", tab({{"k", num(2)}})}})},
+      {"empty scalar value sets nothing", "a=~b=1~c=3~c=~", rec({{"b", num(1)}, {"c", num(3)}})},
+      {"scalar without equals", "abc~b=1", rec({{"b", num(1)}})},
+      {"empty element value creates table", "t:k=~", rec({{"t", Table{}}})},
+      {"element without equals creates table", "t:k~", rec({{"t", Table{}}})},
+      {"empty element value keeps earlier", "t:k=1~t:k=~", rec({{"t", tab({{"k", num(1)}})}})},
+      {"empty key skipped", "=5~:k=1~a=1", rec({{"a", num(1)}})},
+      {"empty sub-key skipped", "t:=1~u:~a=1", rec({{"a", num(1)}})},
+      {"scalar value may hold equals", "a=b=c~", rec({{"a", "b=c"}})},
+      {"element value may hold colon and equals", "t:k=v:w=x~", rec({{"t", tab({{"k", "v:w=x"}})}})},
+      {"sub-key may hold colon", "t:a:b=1~", rec({{"t", tab({{"a:b", num(1)}})}})},
+      {"hex", "a=0x1A~b=0X1f~", rec({{"a", num(26)}, {"b", num(31)}})},
+      {"blanks around number", "a= 12 ~b=\t-3.5e2\n~", rec({{"a", num(12)}, {"b", num(-350)}})},
+      {"decimal forms", "a=+5~b=-.5e1~c=5.~d=1E+3~", rec({{"a", num(5)}, {"b", num(-5)}, {"c", num(5)}, {"d", num(1000)}})},
+      {"not quite numbers stay text", "a=12abc~b=1e~c=0x~d=.~e=0x1G~f= ~g=1 2~",
+       rec({{"a", "12abc"}, {"b", "1e"}, {"c", "0x"}, {"d", "."}, {"e", "0x1G"}, {"f", " "}, {"g", "1 2"}})},
+      {"inf and nan stay text", "a=inf~b=nan~c=-inf~d=Infinity~e=NAN~",
+       rec({{"a", "inf"}, {"b", "nan"}, {"c", "-inf"}, {"d", "Infinity"}, {"e", "NAN"}})},
+      {"booleans", "a=true~b=false~c=True~d= true~", rec({{"a", true}, {"b", false}, {"c", "True"}, {"d", " true"}})},
+      {"digit sub-keys become numbers", "t:12=a~t:0x10=b~t:true=c~",
+       rec({{"t", tab({{Number(12), "a"}, {Number(16), "b"}, {"true", "c"}})}})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(decodeRecord(c.file), c.expected);
+  }
+}
+
+struct WriteCase {
+  double value;
+  const char* text;
+};
+
+const WriteCase kWriteCases[] = {
+    {12.345, "12.345"},
+    {3, "3"},
+    {1e-05, "1e-05"},
+    {1e14, "1e+14"},
+    {100000000000000.0, "1e+14"},
+    {99999999999999.0, "99999999999999"},
+    {123456789012345.0, "1.2345678901234e+14"},
+    {0.0001, "0.0001"},
+    {-2.5, "-2.5"},
+    {0.1 + 0.2, "0.3"},
+    {12.3456789012345678, "12.345678901235"},
+    {-1.5e-300, "-1.5e-300"},
+};
+
+void expectWriterCases() {
+  for (const auto& c : kWriteCases) {
+    SCOPED_TRACE(c.text);
+    std::string file = encodeRecord(rec({{"x", num(c.value)}, {"t", tab({{Number(c.value), num(c.value)}})}}));
+    std::string t = c.text;
+    EXPECT_EQ(file, "x=" + t + "~t:" + t + "=" + t + "~");
+    Record back = decodeRecord(file);
+    ASSERT_NE(back.find("x"), nullptr);
+    ASSERT_TRUE(back.find("x")->isNumber());
+    EXPECT_EQ(back.find("x")->number().value(), *parseNumber(t));
+  }
+}
+
+TEST(SavedRecordReader, EdgeCases) { expectReaderCases(); }
+
+TEST(SavedRecordWriter, NumbersAsPercent14g) {
+  expectWriterCases();
+  // The cases themselves agree with printf in the C locale.
+  for (const auto& c : kWriteCases) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14g", c.value);
+    EXPECT_STREQ(buf, c.text);
+  }
+}
+
+TEST(SavedRecordWriter, ScalarsAndTables) {
+  Record r = rec({{"s", "Simple Start"}, {"b", false}, {"empty", Table{}},
+                  {"t", tab({{"one", num(1)}, {"two", true}, {"nested", tab({{"x", num(1)}})}, {"three", "3rd"}})}});
+  // An empty table writes nothing; a table inside a table element is left out.
+  EXPECT_EQ(encodeRecord(r), "s=Simple Start~b=false~t:one=1~t:two=true~t:three=3rd~");
+}
+
+class SavedRecordCommaLocale : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    oldC_ = std::setlocale(LC_ALL, nullptr);
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8", "ru_RU.UTF-8"}) {
+      if (std::setlocale(LC_ALL, name) && std::localeconv()->decimal_point[0] == ',') {
+        try {
+          oldCpp_ = std::locale::global(std::locale(name));
+        } catch (const std::runtime_error&) {
+        }
+        return;
+      }
+    }
+    std::setlocale(LC_ALL, oldC_.c_str());
+    GTEST_SKIP() << "no locale with a decimal comma on this machine";
+  }
+  void TearDown() override {
+    std::setlocale(LC_ALL, oldC_.c_str());
+    std::locale::global(oldCpp_);
+  }
+
+ private:
+  std::string oldC_;
+  std::locale oldCpp_;
+};
+
+TEST_F(SavedRecordCommaLocale, ReaderAndWriterIgnoreLocale) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%.3g", 2.5);
+  ASSERT_STREQ(buf, "2,5");  // the locale really is active
+  expectReaderCases();
+  expectWriterCases();
+}
+
+TEST(SavedRecordNumbers, LongDigitTextKeepsItsDigits) {
+  const std::string file = "id=12345678901234567~ids:12345678901234567=98765432109876543~";
+  Record r = decodeRecord(file);
+  const Value* id = r.find("id");
+  ASSERT_NE(id, nullptr);
+  ASSERT_TRUE(id->isNumber());
+  EXPECT_EQ(id->number().text(), "12345678901234567");
+  const auto& [key, element] = *r.find("ids")->table().begin();
+  EXPECT_EQ(std::get<Number>(key).text(), "12345678901234567");
+  EXPECT_EQ(element.number().text(), "98765432109876543");
+  EXPECT_EQ(encodeRecord(r), file);
+}
+
+TEST(SavedRecordWriter, HostileTextIsCleanedAndBreaksNothingElse) {
+  Record written = rec({{"before", num(1)},
+                        {"a~b:c=d", "x"},
+                        {"note", "x~y:z=w"},
+                        {"best_scores", tab({{"a~b:c=d", "v~:=w"}, {"plain", num(7)}})},
+                        {"after", num(2)}});
+  Record expected = rec({{"before", num(1)},
+                         {"a-b;c-d", "x"},
+                         {"note", "x-y;z=w"},
+                         {"best_scores", tab({{"a-b:c-d", "v-:=w"}, {"plain", num(7)}})},
+                         {"after", num(2)}});
+  EXPECT_EQ(decodeRecord(encodeRecord(written)), expected);
+}
+
+class SavedRecordFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/pellimar_saved_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    platform::setDocumentsDir(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  std::string dir_;
+};
+
+using SavedDataFiles = SavedRecordFiles;
+
+TEST_F(SavedRecordFiles, SaveThenLoadAndMissingFile) {
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(Load("fb.txt").has_value());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "No data to load yet.\n");
+
+  Record r = rec({{"id", "12345678901234567"}, {"t", tab({{"k", "v"}})}});
+  Save(r, "fb.txt");
+  auto back = Load("fb.txt");
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(back->find("id")->number().text(), "12345678901234567");
+  EXPECT_EQ(*back->find("t"), Value(tab({{"k", "v"}})));
+  EXPECT_TRUE(platform::fileExists(dir_ + "/fb.txt"));
+}
+
+Record bigRecord(double version) {
+  Table scores;
+  for (int i = 0; i < 2000; ++i) scores.set("Level " + std::to_string(i), num(version + i));
+  return rec({{"version", num(version)}, {"best_scores", scores}});
+}
+
+TEST_F(SavedRecordFiles, KillDuringSaveLeavesAWholeFile) {
+  Save(bigRecord(0));
+  for (int round = 1; round <= 4; ++round) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (double v = round * 1e6;; ++v) Save(bigRecord(v));
+    }
+    usleep(50 * 1000);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+
+    auto loaded = Load();
+    ASSERT_TRUE(loaded.has_value());
+    const Value* version = loaded->find("version");
+    ASSERT_NE(version, nullptr);
+    ASSERT_TRUE(version->isNumber());
+    EXPECT_EQ(*loaded, bigRecord(version->number().value())) << "round " << round;
+  }
+}
+
+SavedData fullData() {
+  SavedData d;
+  d.last_stage_played = 4;
+  d.play_music = false;
+  d.num_rating_checks = 7;
+  d.num_dialog_checks = 2;
+  d.last_dialog_time = 1700000000.5;
+  d.already_rated = true;
+  d.stop_asking_about_rating = true;
+  d.first_time_use = 1600000000;
+  d.best_scores = {{"Simple Start", 12.345}, {"2048", 31}, {"Rainy Day", 0.5}};
+  d.best_stars = {{"Simple Start", 4}, {"2048", 2}, {"Rainy Day", 3}};
+  d.extra.set("future_field", "kept");
+  d.extra.set("future_table", tab({{"k", num(1)}}));
+  return d;
+}
+
+TEST_F(SavedDataFiles, RoundTripKeepsEveryField) {
+  SavedData d = fullData();
+  d.save();
+  SavedData back = SavedData::loadOrCreate(99);
+  EXPECT_EQ(back.toRecord(), d.toRecord());
+  EXPECT_EQ(back.best_scores, d.best_scores);  // including the digit title "2048"
+  EXPECT_EQ(back.first_time_use, 1600000000);
+  EXPECT_FALSE(back.play_music);
+  EXPECT_EQ(back.extra.find("future_field")->text(), "kept");
+}
+
+TEST_F(SavedDataFiles, HostileTitleReadsBackCleaned) {
+  SavedData d;
+  d.best_scores = {{"a~b:c=d", 5}, {"Plain", 6}};
+  d.best_stars = {{"a~b:c=d", 3}};
+  d.save();
+  SavedData back = SavedData::loadOrCreate(0);
+  EXPECT_EQ(back.best_scores, (std::map<std::string, double>{{"a-b:c-d", 5}, {"Plain", 6}}));
+  EXPECT_EQ(back.best_stars, (std::map<std::string, double>{{"a-b:c-d", 3}}));
+}
+
+TEST_F(SavedDataFiles, LoadOrCreateOnEmptyFolderWritesDefaultsAtOnce) {
+  testing::internal::CaptureStdout();
+  SavedData d = SavedData::loadOrCreate(1234.5);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "No data to load yet.\n");
+  EXPECT_EQ(d.first_time_use, 1234.5);
+  EXPECT_TRUE(d.play_music);
+  EXPECT_TRUE(d.best_scores.empty());
+
+  auto text = platform::readTextFile(dir_ + "/data.txt");
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(*text,
+            "last_stage_played=0~play_music=true~num_rating_checks=0~num_dialog_checks=0~"
+            "last_dialog_time=0~already_rated=false~stop_asking_about_rating=false~"
+            "first_time_use=1234.5~");
+}
+
+struct FillCase {
+  const char* name;
+  std::string file;
+  SavedData expected;
+};
+
+SavedData defaultsAt(double now) {
+  SavedData d;
+  d.first_time_use = now;
+  return d;
+}
+
+template <typename F>
+SavedData with(F change) {
+  SavedData d = defaultsAt(50);
+  change(d);
+  return d;
+}
+
+TEST(SavedDataFromRecord, FillsMissingAndWrongTypedFields) {
+  const FillCase cases[] = {
+      {"empty record", "", defaultsAt(50)},
+      {"one field", "play_music=false~", with([](SavedData& d) { d.play_music = false; })},
+      {"first_time_use kept", "first_time_use=10~num_dialog_checks=3~",
+       with([](SavedData& d) { d.first_time_use = 10; d.num_dialog_checks = 3; })},
+      {"wrong types are missing", "play_music=yes~last_stage_played=true~first_time_use=soon~best_scores=5~",
+       defaultsAt(50)},
+      {"non-number scores skipped", "best_scores:A=fast~best_scores:B=3~best_stars:A=true~",
+       with([](SavedData& d) { d.best_scores = {{"B", 3}}; })},
+      {"unknown fields kept", "x=1~y:k=v~",
+       with([](SavedData& d) { d.extra = rec({{"x", num(1)}, {"y", tab({{"k", "v"}})}}); })},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SavedData d = SavedData::fromRecord(decodeRecord(c.file), 50);
+    EXPECT_EQ(d.toRecord(), c.expected.toRecord());
+  }
+}
+
+}  // namespace
+}  // namespace pellimar

@@ -1,0 +1,77 @@
+#pragma once
+// Shared test helpers: a temporary folder, and a headless engine that uses one as its
+// user folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace pellimar_test {
+
+// A fresh folder under the system temp folder, deleted with everything in it.
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "pellimar-test-XXXXXX").string();
+    if (char* p = mkdtemp(tmpl.data())) path_ = p;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// A headless engine with its own user folder; only one may exist at a time.
+class HeadlessEngine {
+ public:
+  explicit HeadlessEngine(std::vector<std::string> deviceOverrides = {}) {
+    platform::Options o;
+    o.headless = true;
+    o.userDir = dir_.path();
+    o.deviceOverrides = std::move(deviceOverrides);
+    engine_ = std::make_unique<platform::Engine>(o);
+    ok_ = engine_->init(error_);
+  }
+  bool ok() const { return ok_; }
+  const std::string& error() const { return error_; }
+  const TempDir& dir() const { return dir_; }
+  platform::Engine& engine() { return *engine_; }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine_->frame();
+  }
+
+ private:
+  TempDir dir_;  // outlives the engine
+  std::unique_ptr<platform::Engine> engine_;
+  std::string error_;
+  bool ok_ = false;
+};
+
+// A fixture with one headless engine per test.
+class HeadlessEngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    h_ = std::make_unique<HeadlessEngine>();
+    ASSERT_TRUE(h_->ok()) << h_->error();
+  }
+  void TearDown() override { h_.reset(); }
+  platform::Engine& e() { return h_->engine(); }
+  void frames(int n) { h_->frames(n); }
+
+  std::unique_ptr<HeadlessEngine> h_;
+};
+
+}  // namespace pellimar_test
