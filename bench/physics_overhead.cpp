@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,11 +142,19 @@ BENCHMARK(BM_Box2DStep);
 class RecordingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
+    // The mean of repetitions when there are any, else the single run.
+    for (const auto& r : runs) {
+      if (r.error_occurred) continue;
+      const std::string& name = r.run_name.function_name;
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "mean")
+        ns[name] = r.GetAdjustedRealTime(), fromMean.insert(name);
+      else if (r.run_type == Run::RT_Iteration && !fromMean.count(name))
+        ns[name] = r.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> ns;
+  std::set<std::string> fromMean;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Pellimar: starts the engine from the command line and runs the game.
 #include <cstdio>
 
+#include "app/play_state.h"
 #include "app/startup.h"
 #include "platform/engine.h"
 #include "platform/files.h"
@@ -31,6 +32,22 @@ int main(int argc, char** argv) {
   }
   engine.setScript(std::move(script));
   pellimar::config(engine);
-  pellimar::main(engine, {}, "stand_in");
+  int stage = 0, level = 0;
+  auto startLevel = opts.extra.find("start-level");
+  if (startLevel != opts.extra.end()) {
+    char dash = 0, rest = 0;
+    if (std::sscanf(startLevel->second.c_str(), "%d%c%d%c", &stage, &dash, &level, &rest) != 3 || dash != '-' ||
+        stage < 0 || stage > 6 || level < 1) {
+      std::fprintf(stderr, "pellimar: --start-level needs STAGE-LEVEL, e.g. 1-1; got '%s'\n", startLevel->second.c_str());
+      return 2;
+    }
+  }
+  pellimar::main(engine, {}, startLevel != opts.extra.end() ? "game" : "title_screen");
+  if (startLevel != opts.extra.end()) {
+    // Entered on the next frame, with the flags of a first play.
+    pellimar::_current_stage = stage;
+    pellimar::_current_level = level;
+    pellimar::_repeating_last_level = false;
+  }
   return engine.run();
 }

@@ -35,7 +35,7 @@ TEST_P(PlatformLetterbox, VisibleAreaAndScale) {
   EXPECT_NEAR(l.top + l.height / 2, 240, eps);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, PlatformLetterbox,
+INSTANTIATE_TEST_SUITE_P(PlatformScreens, PlatformLetterbox,
                          ::testing::Values(ScreenCase{320, 480, {1, 0, 0, 320, 480}},
                                            ScreenCase{640, 960, {2, 0, 0, 320, 480}},
                                            ScreenCase{640, 1136, {2, 0, -44, 320, 568}},

@@ -200,7 +200,7 @@ TEST_P(PlatformRepeatingTimer, FiresCountTimesWithoutDrift) {
   EXPECT_EQ(e().timers().pendingCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Delays, PlatformRepeatingTimer,
+INSTANTIATE_TEST_SUITE_P(PlatformTimers, PlatformRepeatingTimer,
                          ::testing::Values(RepeatCase{1000, 3}, RepeatCase{50, 6}, RepeatCase{70, 5}));
 
 TEST_F(PlatformTimeline, PauseShiftsTheDueTimeByThePause) {

@@ -22,16 +22,16 @@ void softShadow(cairo_t* cr, double w, double h, double radius, double alpha, ca
 }
 
 // ---------------------------------------------------------------- banner
-struct BannerSpec {
+struct BannerInfo {
   int stage;
   const char* name;
   uint32_t color;
 };
-const BannerSpec kBanners[] = {{1, "Easy Stacks", 0x60809e},  {2, "Medium Stacks", 0xd0652e},
+const BannerInfo kBanners[] = {{1, "Easy Stacks", 0x60809e},  {2, "Medium Stacks", 0xd0652e},
                                {3, "Harder Stacks", 0x3ea84a}, {4, "Moving Stacks", 0xd8342c},
                                {5, "Tilt-Enabled Stacks", 0x2f95d8}, {6, "Survivor Stacks", 0x5446c0}};
 
-void drawBanner(cairo_t* cr, double w, double h, const BannerSpec& b) {
+void drawBanner(cairo_t* cr, double w, double h, const BannerInfo& b) {
   RGB col = hex(b.color);
   RGB dark = darken(col, 0.55);
   const double cx = w / 2, x0 = 34, x1 = w - 34, top = 44, bandH = 44;
@@ -322,7 +322,7 @@ void drawPadlock(cairo_t* cr, double cx, double top, double s) {
 
 #define BANNER_GEN(i)                                                                                      \
   ART_GENERATOR(scenery_banner_##i) {                                                                      \
-    const BannerSpec& b = kBanners[i];                                                                     \
+    const BannerInfo& b = kBanners[i];                                                                     \
     art::image(L("Banner_" + std::to_string(b.stage) + "_323x118.png"), 323, 118,                          \
                [&](cairo_t* cr, double w, double h) { drawBanner(cr, w, h, b); });                         \
   }

@@ -17,6 +17,8 @@
 #include "online/leaderboard_utils.h"
 #include "online/remote_settings.h"
 #include "platform/engine.h"
+#include "play/level_scene.h"
+#include "play/level_state.h"
 #include "screens/stand_in_scene.h"
 
 namespace pellimar {
@@ -28,7 +30,14 @@ void config(platform::Engine& engine) {
 
 void registerScenes(platform::Engine& engine) {
   auto& s = engine.scenes();
-  s.registerScene("stand_in", [] { return std::make_unique<StandInScene>(); });
+  s.registerScene("game", [] {
+    // The drag offset is fixed when the level-play module loads.
+    yOffsetForDragging = _isTablet ? 25 : 60;
+    return std::make_unique<GameScene>();
+  });
+  // Scenes still to come stand in under their own names.
+  for (const char* name : {"stand_in", "title_screen", "level_select", "leaderboard", "scene_replay"})
+    if (!s.has(name)) s.registerScene(name, [] { return std::make_unique<StandInScene>(); });
 }
 
 void main(platform::Engine& engine, const StartupServices& services, const std::string& firstScene) {

@@ -62,6 +62,7 @@ void Physics::stop() {
   world_.reset();
   queue_.clear();
   running_ = false;
+  gravity_ = {0, 9.8};  // a new world starts with the default gravity
 }
 
 void Physics::setGravity(double gx, double gy) {

@@ -1,0 +1,44 @@
+#pragma once
+// Everything that takes part in a level's physics is a jewel: the fixed platforms, the
+// moving obstacles and the jewels the player drops.
+#include <string>
+#include <vector>
+
+#include "levels/stage_definition.h"
+#include "platform/display.h"
+#include "platform/timers.h"
+
+namespace pellimar {
+
+class Jewel : public platform::Image {
+ public:
+  using platform::Image::Image;
+  std::string jewelType;
+  double jewelWidth = 0, jewelHeight = 0, jewelRotation = 0;
+  std::string jewelColor;
+  double id = 0;
+  int currentTransition = -1;
+  bool hasMovingList = false;
+  std::vector<moving_step> movingList;
+  int recorder_object_id = 0;
+  platform::TimerHandle bulletTimer;
+  std::vector<platform::TimerHandle> delayedStarts;  // pending velocity starts of motion steps
+};
+
+using JewelPtr = std::shared_ptr<Jewel>;
+
+std::string jewelImageName(const std::string& shape, const std::string& colour);
+std::string defaultJewelColor(const std::string& shape, double width, double height);
+// A jewel's id: the ms clock at creation, nudged past the last id handed out so that two
+// jewels made in one frame never share an id.
+double newJewelId();
+
+// A jewel picture at the given size (a missing picture still gives a jewel, drawn empty).
+JewelPtr newJewelPicture(const std::string& shape, const std::string& colour, double w, double h);
+JewelPtr createStaticJewel(const std::string& shape, double width, double height, double rotation,
+                           const std::string& colour, const std::vector<moving_step>* movingList, platform::Group& group);
+
+enum class BodyKind { Static, Kinematic, Dynamic };
+void addPhysicsBody(const JewelPtr& jewel, BodyKind kind, double density, double friction, double bounce);
+
+}  // namespace pellimar

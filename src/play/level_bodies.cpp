@@ -1,0 +1,185 @@
+// Bodies at go, moving obstacles and their motion steps, the drop line and tilt gravity.
+#include <algorithm>
+#include <cmath>
+
+#include "app/constants.h"
+#include "app/layout.h"
+#include "app/play_state.h"
+#include "app/stash.h"
+#include "app/utils.h"
+#include "app/zorp_fonts.h"
+#include "platform/engine.h"
+#include "play/level_scene.h"
+#include "play/level_state.h"
+#include "play/recorder.h"
+
+namespace pellimar {
+
+using namespace platform;
+
+namespace {
+std::string stepKey(const Jewel& j, int index) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.14g/%d", j.id, index);
+  return buf;
+}
+}  // namespace
+
+void createLevelBodies() {
+  Physics& physics = Engine::get().physics();
+  if (lp.floor) {
+    FixtureDef f;
+    double w = lp.floor->width() / 2, h = lp.floor->height() / 2;
+    f.vertices = {{-w, -h}, {w, -h}, {w, h}, {-w, h}};
+    f.sensor = true;
+    f.friction = 0;
+    f.bounce = 0;
+    physics.addBody(lp.floor, BodyType::Static, {f});
+  }
+  if (!lp.staticGroup) return;
+  auto children = lp.staticGroup->children();  // bodies never change the list, but stay safe
+  for (auto& c : children) {
+    auto j = std::dynamic_pointer_cast<Jewel>(c);
+    if (!j) continue;
+    if (j->hasMovingList) {
+      addPhysicsBody(j, BodyKind::Kinematic, 1, 10, 0);
+      physics.setBullet(*j, true);
+      j->currentTransition = 1;
+      startNextMovingStep(j);
+    } else {
+      addPhysicsBody(j, BodyKind::Static, 1, 0.35, 0.2);
+    }
+  }
+}
+
+void startNextMovingStep(const JewelPtr& jewel) {
+  if (!jewel || jewel->isRemoved() || lp.sceneExiting) return;
+  int n = jewel->currentTransition;
+  if (n < 1 || n > static_cast<int>(jewel->movingList.size())) return;
+  const moving_step& step = jewel->movingList[static_cast<size_t>(n - 1)];
+  Physics& physics = Engine::get().physics();
+
+  if (step.x || step.y) {
+    double t = step.time.value_or(0);
+    double vx = 0, vy = 0;
+    if (t > 0) {
+      if (step.x) vx = (*step.x - jewel->x()) * 1000 / t;
+      if (step.y) vy = (*step.y - jewel->y()) * 1000 / t;
+    }
+    if (step.delay) {
+      physics.setLinearVelocity(*jewel, 0, 0);
+      std::weak_ptr<Jewel> weak = jewel;
+      // Not held by pause: the obstacle starts as soon as the delay has passed.
+      jewel->delayedStarts.push_back(Engine::get().timers().performWithDelay(*step.delay, [weak, vx, vy] {
+        auto j = weak.lock();
+        if (!j || j->isRemoved() || !j->body()) return;
+        Engine::get().physics().setLinearVelocity(*j, vx, vy);
+      }));
+    } else {
+      physics.setLinearVelocity(*jewel, vx, vy);
+    }
+  }
+  // Drop the handles of delayed starts that have fired.
+  auto& ds = jewel->delayedStarts;
+  ds.erase(std::remove_if(ds.begin(), ds.end(), [](const TimerHandle& h) { return !h.active(); }), ds.end());
+
+  TweenParams p;
+  if (step.rotation) p.to(Prop::Rotation, *step.rotation);
+  p.time = step.time.value_or(500);
+  p.delay = step.delay.value_or(0);
+  std::weak_ptr<Jewel> weak = jewel;
+  p.onComplete = [weak](DisplayObject&) {
+    if (auto j = weak.lock()) startNextMovingStep(j);
+  };
+  lp.movingJewelTransitions[stepKey(*jewel, n)] = trackedTo(jewel, p);
+  jewel->currentTransition = step.reset ? 1 : n + 1;
+}
+
+void cancelAllMovingJewelTransitions() {
+  for (auto& [key, h] : lp.movingJewelTransitions) cancelTracked(h);
+  if (lp.staticGroup) {
+    for (auto& c : lp.staticGroup->children()) {
+      auto j = std::dynamic_pointer_cast<Jewel>(c);
+      if (!j || !j->hasMovingList) continue;
+      for (auto& h : runningTransitions(j)) cancelTracked(h);
+      for (auto& t : j->delayedStarts) t.cancel();
+      j->delayedStarts.clear();
+    }
+  }
+  lp.movingJewelTransitions.clear();
+}
+
+void buildDropLine() {
+  const double* m = lp.minDropHeight();
+  if (!m) return;
+  double lineY = screenBottom - *m;
+  auto g = make<Group>();
+  RGB orange = text_colors["orange"];
+  auto line = make<Line>(screenLeft, lineY, screenRight, lineY);
+  line->setColor({orange.r / 255.0, orange.g / 255.0, orange.b / 255.0, 1});
+  line->setStrokeWidth(1);
+  g->insert(line);
+  auto caption = make<BitmapText>(ZORP_FONT2, "^ jewels must be dropped from above this line ^", orange.r, orange.g,
+                                  orange.b, 255);
+  caption->setReferencePoint(RefPoint::TopCenter);
+  caption->setScale(0.25, 0.25);
+  caption->setPosition(_W2, lineY + 2);
+  g->insert(caption);
+  droplineText1 = caption;
+  g->setReferencePoint(RefPoint::TopCenter);
+  g->setAlpha(0.7);
+  lp.dropLineGroup = g;
+  if (!_repeating_last_level) {
+    double place = g->y();
+    g->setY(screenBottom);
+    TweenParams rise;
+    rise.to(Prop::Y, place);
+    rise.time = 1200;
+    rise.easing = Easing::OutExpo;
+    transitionStash["animateDropLine"] = trackedTo(g, rise);
+    TweenParams bright;
+    bright.to(Prop::Alpha, 1);
+    bright.time = 400;
+    bright.delay = 1800;
+    transitionStash["brightenDropLine"] = trackedTo(g, bright);
+    TweenParams dim;
+    dim.to(Prop::Alpha, 0.7);
+    dim.time = 400;
+    dim.delay = 2600;
+    transitionStash["dimDropLine"] = trackedTo(g, dim);
+  }
+  lp.view->insert(g);
+}
+
+void buildTiltWidget() {
+  auto g = make<Group>();
+  double w = 60, h = 60 / 2.913;
+  if (auto body = utils::newImageRect(*g, "level_tool_134x46.png", w, h)) body->setPosition(_W2, _H2);
+  lp.tiltBubble = utils::newImageRect(*g, "level_tool_bubble_40x32.png", 60 / 3.35 * 1.1, 60 / 4.1875 * 1.1);
+  if (lp.tiltBubble) lp.tiltBubble->setPosition(_W2, _H2 - 2);
+  if (auto glass = utils::newImageRect(*g, "level_tool_glass_effect_134x46.png", w, h)) glass->setPosition(_W2, _H2);
+  g->setReferencePoint(RefPoint::TopRight);
+  g->setPosition(screenRight - 5, lp.playAreaTop + 20);
+  g->setAlpha(1);
+  lp.tiltWidget = g;
+  lp.tiltBubbleCenterX = lp.tiltBubble ? lp.tiltBubble->x() : 0;
+  lp.view->insert(g);
+  lp.tiltListener = Engine::get().input().addAccelerometerListener(onTilt);
+}
+
+void onTilt(const AccelerometerEvent& e) {
+  if (lp.sceneExiting) return;
+  double g = std::clamp((e.xGravity + e.xInstant) * 1.5, -1.0, 1.0);
+  double offset;
+  if (Engine::get().input().orientation() == "portraitUpsideDown") {
+    Engine::get().physics().setGravity(-9.8 * g, 9.8);
+    offset = 60 / 3.5 * g;
+  } else {
+    Engine::get().physics().setGravity(9.8 * g, 9.8);
+    offset = -60 / 3.5 * g;
+  }
+  if (lp.tiltBubble) lp.tiltBubble->setX(lp.tiltBubbleCenterX + offset);
+  recorder::updateBubble(offset);
+}
+
+}  // namespace pellimar

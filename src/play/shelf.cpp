@@ -1,0 +1,236 @@
+// The shelf: icons in slots, filling, shifting and refilling, and dragging jewels out.
+#include "play/shelf.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/layout.h"
+#include "app/play_state.h"
+#include "app/stash.h"
+#include "app/utils.h"
+#include "app/zorp_fonts.h"
+#include "platform/engine.h"
+#include "play/level_scene.h"
+#include "play/level_state.h"
+#include "play/recorder.h"
+
+namespace pellimar {
+
+using namespace platform;
+
+namespace {
+Engine& engine() { return Engine::get(); }
+
+std::string number(double v) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.14g", v);
+  return b;
+}
+
+const shelf_icon_entry& randomEntry() {
+  const auto& icons = *entry(levels->level_icons, lp.level());
+  std::uniform_int_distribution<size_t> d(0, icons.size() - 1);
+  return icons[d(engine().random())];
+}
+
+IconPtr iconAt(int i) {
+  return lp.iconsGroup && i < lp.iconsGroup->numChildren() ? std::dynamic_pointer_cast<Icon>(lp.iconsGroup->child(i))
+                                                            : nullptr;
+}
+
+bool onIconTouch(const IconPtr& icon, TouchEvent& t);
+}  // namespace
+
+double shelfIconY() { return lp.shelfMiddleY - 7 + lp.statusBarOffset / 2; }
+
+double shelfSlotX(int slot) {
+  if (lp.chooseAny()) {
+    double w = (screenRight - screenLeft) / lp.slotCount;
+    return screenLeft + w * (lp.slotCount - slot + 1) - w / 2;
+  }
+  return screenRight + ICON_SPACING / 2 - slot * (ICON_SPACING + ICON_SIZE / 2) - (slot - 1) * ICON_SIZE / 2;
+}
+
+std::string iconCaption(double width, double height) { return number(width) + " x " + number(height); }
+
+IconPtr createIcon(const shelf_icon_entry& e) {
+  auto icon = std::make_shared<Icon>();
+  icon->entry = e;
+  icon->color = e.color.empty() ? defaultJewelColor(e.shape, e.width, e.height) : e.color;
+  double hitW = ICON_SIZE + (lp.chooseAny() ? 32 : 80), hitH = ICON_SIZE + 100;
+  auto hit = make<RectShape>(hitW, hitH);
+  hit->setAlpha(0);
+  hit->setPosition(ICON_SIZE / 2, ICON_SIZE / 2);
+  icon->insert(hit);
+  double r = std::clamp(e.width / e.height, 0.25, 4.0);
+  double pw = ICON_SIZE, ph = ICON_SIZE;
+  if (e.height < e.width)
+    ph = ICON_SIZE / r;
+  else
+    pw = ICON_SIZE * r;
+  auto pic = newJewelPicture(e.shape, icon->color, pw, ph);
+  pic->setPosition(ICON_SIZE / 2, ICON_SIZE / 2);
+  pic->setRotation(e.rotation);
+  icon->insert(pic);
+  auto caption = make<BitmapText>(ZORP_FONT3, iconCaption(e.width, e.height), 255, 255, 255, 255);
+  caption->setReferencePoint(RefPoint::TopCenter);
+  caption->setScale(0.5, 0.5);
+  caption->setPosition(ICON_SIZE / 2, ICON_SIZE + 5);
+  icon->insert(caption);
+  std::weak_ptr<Icon> weak = icon;
+  icon->touch = [weak](TouchEvent& t) {
+    auto i = weak.lock();
+    return i ? onIconTouch(i, t) : false;
+  };
+  lp.iconsGroup->insert(icon);
+  return icon;
+}
+
+void add_icon(const shelf_icon_entry& e, int slot) {
+  IconPtr icon = createIcon(e);
+  icon->name = "icon";
+  icon->setReferencePoint(RefPoint::Center);
+  icon->iconIndex = slot;
+  x_cursor = shelfSlotX(slot);
+  icon->setPosition(x_cursor, shelfIconY());
+  icon->setAlpha(0.2);
+  recorder::createNewObject(*icon, ICON_SIZE, ICON_SIZE, jewelImageName(e.shape, icon->color));
+  lp.iconsPlaced += 1;
+}
+
+void fillShelf() {
+  lp.iconsPlaced = 0;
+  lp.slotCount = lp.chooseAny() ? 6 : 10;
+  const auto* icons = entry(levels->level_icons, lp.level());
+  if (!icons || icons->empty()) return;
+  if (lp.randomIcons()) {
+    for (int s = 1; s <= lp.slotCount; ++s) add_icon(randomEntry(), s);
+  } else {
+    lp.slotCount = std::min(lp.slotCount, static_cast<int>(icons->size()));
+    for (int s = 1; s <= lp.slotCount; ++s) add_icon((*icons)[static_cast<size_t>(s - 1)], s);
+  }
+}
+
+void activateShelfAtGo() {
+  if (!lp.iconsGroup) return;
+  for (int i = 0; i < lp.iconsGroup->numChildren(); ++i)
+    if (lp.chooseAny() || i == 0) lp.iconsGroup->child(i)->setAlpha(1);
+}
+
+int iconsOnShelf() { return lp.iconsGroup ? lp.iconsGroup->numChildren() : 0; }
+
+void shiftShelf() {
+  if (lp.stage() == 1 && lp.level() == 1) showTutorialStep(5 - iconsOnShelf());
+  for (int i = 0; i < iconsOnShelf(); ++i) {
+    IconPtr icon = iconAt(i);
+    if (!icon) continue;
+    if (i == 0) icon->setAlpha(1);
+    icon->iconIndex = i + 1;
+    TweenParams p;
+    p.to(Prop::X, shelfSlotX(i + 1));
+    p.time = 100;
+    p.delay = i * 25;
+    transitionStash["iconShift"] = trackedTo(icon, p);
+  }
+  bool added = false;
+  if (lp.randomIcons()) {
+    add_icon(randomEntry(), lp.slotCount);
+    added = true;
+  } else if (lp.iconsPlaced < lp.numIcons()) {
+    add_icon((*entry(levels->level_icons, lp.level()))[static_cast<size_t>(lp.iconsPlaced)], lp.slotCount);
+    added = true;
+  }
+  if (added && lp.chooseAny()) {
+    IconPtr icon = iconAt(iconsOnShelf() - 1);
+    icon->setAlpha(0);
+    TweenParams p;
+    p.to(Prop::Alpha, 1);
+    p.time = 300;
+    p.delay = 300;
+    transitionStash["iconAppear"] = trackedTo(icon, p);
+  }
+  if (iconsOnShelf() == 0) {
+    if (levels->level_bg_shelf_hide_function) levels->level_bg_shelf_hide_function();
+    if (lp.pauseButton) lp.pauseButton->removeSelf();
+    lp.pauseButton = nullptr;
+    startSuccessCountdown();
+  }
+}
+
+namespace {
+
+// A release is refused on a no-warping level when the jewel's centre lies inside the
+// box of a jewel already in play (edges count as inside).
+bool landsInsideAnotherJewel(const Jewel& held) {
+  double cx = held.x(), cy = held.y();
+  auto inside = [&](const Group* g) {
+    if (!g) return false;
+    for (auto& c : g->children()) {
+      if (c.get() == &held || c->name != "jewel") continue;
+      if (c->contentBounds().contains(cx, cy)) return true;
+    }
+    return false;
+  };
+  return inside(lp.droppedGroup.get()) || inside(lp.staticGroup.get());
+}
+
+bool onIconTouch(const IconPtr& icon, TouchEvent& t) {
+  Input& input = engine().input();
+  if (t.phase == "began") {
+    if (icon->alpha() < 1 || _failed || !_level_has_started || lp.isPaused) return false;
+    icon->setAlpha(0);
+    const shelf_icon_entry& e = icon->entry;
+    JewelPtr j = newJewelPicture(e.shape, icon->color, e.width, e.height);
+    j->id = newJewelId();
+    j->name = "jewel";
+    j->jewelType = e.shape;
+    j->jewelWidth = e.width;
+    j->jewelHeight = e.height;
+    j->jewelRotation = e.rotation;
+    j->jewelColor = icon->color;
+    j->setPosition(t.x, t.y);
+    j->setRotation(e.rotation);
+    j->currentTransition = -1;
+    j->setAlpha(0.5);
+    lp.droppedGroup->insert(j);
+    _jewel = j;
+    recorder::createNewObject(*j, e.width, e.height, j->fileName());
+    input.setFocus(icon.get(), t.id);
+    _jewel_being_dragged = true;
+    if (iconsOnShelf() == 1) startFingerTrail(icon->color, t.x, t.y);
+    return true;
+  }
+  if (t.phase == "moved") {
+    if (!_jewel || _failed) return false;
+    _jewel->setPosition(t.x, t.y + yOffsetForDragging);
+    if (const double* m = lp.minDropHeight()) {
+      double line = screenBottom - *m;
+      double bottom = _jewel->contentBounds().yMax;
+      if (bottom > line) _jewel->setY(_jewel->y() - (bottom - line));
+    }
+    moveFingerTrail();
+    return true;
+  }
+  // ended or cancelled
+  _jewel_being_dragged = false;
+  input.setFocus(nullptr, t.id);
+  if (!_jewel || _failed) return true;
+  if (lp.disallowWarping() && landsInsideAnotherJewel(*_jewel)) {
+    _jewel->removeSelf();
+    _jewel = nullptr;
+    icon->setAlpha(1);
+    return true;
+  }
+  JewelPtr dropped = _jewel;
+  icon->removeSelf();
+  recorder::eraseObject(*icon);
+  shiftShelf();
+  dropped->setAlpha(1);
+  addPhysicsBody(dropped, BodyKind::Dynamic, 1, 0.35, 0.2);
+  _jewel = nullptr;
+  stopFingerTrail();
+  return true;
+}
+
+}  // namespace
+}  // namespace pellimar

@@ -1,0 +1,25 @@
+#pragma once
+#include "levels/stage_definition.h"
+#include "platform/display.h"
+
+namespace pellimar {
+
+// A shelf slot in use: a large transparent touch area, the jewel's picture and its size caption.
+class Icon : public platform::Group {
+ public:
+  int iconIndex = 0;
+  shelf_icon_entry entry;
+  std::string color;  // the entry's colour, or the shape's default
+  int recorder_object_id = 0;
+};
+
+using IconPtr = std::shared_ptr<Icon>;
+
+double shelfSlotX(int slot);
+double shelfIconY();
+// "40 x 40", "12.5 x 40": whole numbers without a decimal point.
+std::string iconCaption(double width, double height);
+IconPtr createIcon(const shelf_icon_entry& e);
+void add_icon(const shelf_icon_entry& e, int slot);
+
+}  // namespace pellimar

@@ -1,0 +1,324 @@
+// The shared helpers: value operations, image names and the skin fallback, the one
+// on-screen message, the timer registry and the form encoding.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/constants.h"
+#include "app/layout.h"
+#include "app/outside_services.h"
+#include "app/stash.h"
+#include "app/startup.h"
+#include "app/utils.h"
+#include "platform/bitmap_text.h"
+#include "platform/engine.h"
+#include "platform/files.h"
+#include "test_support.h"
+
+namespace pellimar {
+namespace {
+
+using pellimar_test::HeadlessEngine;
+using pellimar_test::HeadlessEngineTest;
+
+// ---- values
+
+TEST(UtilsRound, HalvesGoUpAndPlacesCount) {
+  struct Row {
+    double x;
+    std::optional<int> places;
+    double expected;
+  };
+  const Row rows[] = {
+      {2.5, std::nullopt, 3}, {-2.5, std::nullopt, -2}, {2.4, 0, 2},   {-2.6, {}, -3},
+      {1.234, 2, 1.23},       {1.235, 1, 1.2},          {0.125, 2, 0.13},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.x);
+    EXPECT_DOUBLE_EQ(utils::round(r.x, r.places), r.expected);
+  }
+}
+
+TEST(UtilsSplit, PiecesBetweenSeparators) {
+  using V = std::vector<std::string>;
+  struct Row {
+    const char* text;
+    V expected;
+  };
+  const Row rows[] = {
+      {"a\nb", {"a", "b"}},
+      {"a\n\nb", {"a", "", "b"}},
+      {"\na", {"a"}},         // the empty piece before a leading separator is dropped
+      {"\n\na", {"", "a"}},   // only the very first one
+      {"a\n", {"a"}},         // no empty last piece
+      {"a\n\n", {"a", ""}},
+      {"abc", {"abc"}},
+      {"", {}},
+      {"\n", {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::PrintToString(std::string(r.text)));
+    EXPECT_EQ(utils::split(r.text, "\n"), r.expected);
+  }
+}
+
+TEST(UtilsContainsNonAscii, AnyByteAbove127) {
+  EXPECT_FALSE(utils::containsNonAscii(""));
+  EXPECT_FALSE(utils::containsNonAscii("Plain name 123 ~\x7f"));
+  EXPECT_TRUE(utils::containsNonAscii("Jos\xc3\xa9"));
+  EXPECT_TRUE(utils::containsNonAscii("\x80"));
+}
+
+TEST(UtilsUrlEncode, FormEncoding) {
+  struct Row {
+    std::optional<std::string> in, out;
+  };
+  const Row rows[] = {
+      {"GT-P7510", "GT%2DP7510"},
+      {"iphone os", "iphone+os"},
+      {"\n", "%0D%0A"},
+      {"a.b_c*~", "a%2Eb%5Fc%2A%7E"},
+      {"\xc3\xa9", "%C3%A9"},
+      {"", ""},
+      {std::nullopt, std::nullopt},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.in.value_or("<nothing>"));
+    EXPECT_EQ(utils::url_encode(r.in), r.out);
+  }
+}
+
+// ---- images
+
+TEST(UtilsImageNames, SafeNamesOnly) {
+  struct Row {
+    std::string name;
+    bool safe;
+  };
+  const Row rows[] = {
+      {"btn.png", true},
+      {"title_screen/cloud1_320x114.png", true},
+      {"a..b.png", true},  // dots inside a name are no path step
+      {"../x.png", false},
+      {"/etc/passwd", false},
+      {"a\\b.png", false},
+      {"a/../../b", false},
+      {"a/..", false},
+      {std::string("btn.png\0../../x", 15), false},
+      {"", false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::PrintToString(r.name));
+    EXPECT_EQ(utils::isSafeImageName(r.name), r.safe);
+  }
+}
+
+class UtilsImages : public HeadlessEngineTest {
+ protected:
+  void SetUp() override {
+    HeadlessEngineTest::SetUp();
+    setAppConstants();  // the skin
+    if (!std::filesystem::exists(platform::resourcePath("images/ZORP/btn_pause_45x48_2x.png")))
+      GTEST_SKIP() << "generated resources missing under " << platform::resourceDir();
+  }
+  std::shared_ptr<platform::Group> groupPtr_ = platform::make<platform::Group>();
+  platform::Group& group_ = *groupPtr_;
+};
+
+TEST_F(UtilsImages, SkinFolderFirstThenDefault) {
+  auto fromDefault = utils::newImageRect(group_, "backgrounds/circus_teal_320x480.jpg", 320, 480);
+  ASSERT_NE(fromDefault, nullptr);
+  EXPECT_EQ(fromDefault->fileName(), "images/default/backgrounds/circus_teal_320x480.jpg");
+  EXPECT_EQ(fromDefault->parent(), &group_);
+  EXPECT_DOUBLE_EQ(fromDefault->width(), 320);
+  EXPECT_DOUBLE_EQ(fromDefault->height(), 480);
+
+  auto fromSkin = utils::newImageRect(group_, "btn_pause_45x48_2x.png", 45, 48);
+  ASSERT_NE(fromSkin, nullptr);
+  EXPECT_EQ(fromSkin->fileName(), "images/ZORP/btn_pause_45x48_2x.png");
+  EXPECT_EQ(group_.numChildren(), 2);
+}
+
+TEST_F(UtilsImages, MissingOrUnsafeGivesNothing) {
+  for (const char* name : {"no_such_picture_1x1.png", "../ZORP/btn_pause_45x48_2x.png", "/btn_pause_45x48_2x.png"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(utils::newImageRect(group_, name, 10, 10), nullptr);
+    EXPECT_EQ(utils::newImageRectNoGroup(name, 10, 10), nullptr);
+  }
+  EXPECT_EQ(group_.numChildren(), 0);
+}
+
+TEST_F(UtilsImages, NoGroupLandsOnTheStage) {
+  auto img = utils::newImageRectNoGroup("btn_pause_45x48_2x.png", 45, 48);
+  ASSERT_NE(img, nullptr);
+  EXPECT_EQ(img->parent(), &e().stage());
+}
+
+// ---- the on-screen message (needs the fonts and colours of a started game)
+
+class EmptyScene : public platform::Scene {};
+
+class UtilsMessage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(h_.ok()) << h_.error();
+    config(h_.engine());
+    StartupServices s;
+    s.analytics = [this] { return makeRecordingAnalytics(log_); };
+    s.gameAnalytics = [this] { return makeRecordingGameAnalytics(log_); };
+    s.ads = [this] { return makeRecordingAdClient(log_); };
+    pellimar::main(h_.engine(), s, "stand_in");
+    h_.engine().scenes().registerScene("empty", [] { return std::make_unique<EmptyScene>(); });
+  }
+  void TearDown() override {
+    // The message outlives engines; leave none behind for the next test's engine.
+    if (utils::messageShowing()) {
+      utils::simple_message_delete();
+      runFor(300);
+    }
+    analytics = makeConsoleAnalytics();
+    playtomic = makeConsoleGameAnalytics();
+    revmob = makeConsoleAdClient();
+  }
+  platform::Engine& e() { return h_.engine(); }
+  void runFor(double ms) {
+    double end = e().now() + ms;
+    while (e().now() < end - 1e-6) e().frame();
+  }
+  // The message texts on the stage, top level.
+  std::vector<std::shared_ptr<platform::BitmapText>> messages() {
+    std::vector<std::shared_ptr<platform::BitmapText>> out;
+    for (auto& c : e().stage().children())
+      if (auto t = std::dynamic_pointer_cast<platform::BitmapText>(c)) out.push_back(t);
+    return out;
+  }
+
+  HeadlessEngine h_;
+  ServiceLog log_;
+};
+
+TEST_F(UtilsMessage, PlacedAtTopCentre) {
+  utils::simple_message_show("Hello|there");
+  auto shown = messages();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]->text(), "Hello|there");
+  EXPECT_DOUBLE_EQ(shown[0]->x(), _W2);
+  EXPECT_DOUBLE_EQ(shown[0]->y(), screenTop + 18);
+  EXPECT_DOUBLE_EQ(shown[0]->xScale(), 0.33);
+  EXPECT_TRUE(shown[0]->hasCharset());
+}
+
+TEST_F(UtilsMessage, NewOneRemovesTheOldAtOnce) {
+  utils::simple_message_show("first", 500.0);
+  auto first = messages().at(0);
+  runFor(300);
+  utils::simple_message_show("second");
+  EXPECT_TRUE(first->isRemoved());
+  ASSERT_EQ(messages().size(), 1u);
+  auto second = messages()[0];
+  EXPECT_EQ(second->text(), "second");
+  // The first one's pending delete must not fade the second.
+  runFor(1000);
+  EXPECT_TRUE(utils::messageShowing());
+  EXPECT_DOUBLE_EQ(second->alpha(), 1);
+}
+
+TEST_F(UtilsMessage, NewOneReplacesAFadingOne) {
+  utils::simple_message_show("first");
+  auto first = messages().at(0);
+  utils::simple_message_delete();
+  runFor(100);
+  ASSERT_LT(first->alpha(), 1);
+  utils::simple_message_show("second");
+  EXPECT_TRUE(first->isRemoved());
+  runFor(500);
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_DOUBLE_EQ(messages()[0]->alpha(), 1);
+}
+
+TEST_F(UtilsMessage, TimedOneFadesAfterItsDuration) {
+  utils::simple_message_show("timed", 1000.0, "green");
+  auto m = messages().at(0);
+  runFor(900);
+  EXPECT_DOUBLE_EQ(m->alpha(), 1);
+  runFor(200);  // 1100: fading
+  EXPECT_TRUE(utils::messageShowing());
+  EXPECT_GT(m->alpha(), 0);
+  EXPECT_LT(m->alpha(), 1);
+  runFor(200);  // 1300: the 200 ms fade is over
+  EXPECT_FALSE(utils::messageShowing());
+  EXPECT_TRUE(m->isRemoved());
+  EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(UtilsMessage, WithoutDurationStays) {
+  utils::simple_message_show("stays");
+  runFor(10000);
+  EXPECT_TRUE(utils::messageShowing());
+  EXPECT_DOUBLE_EQ(messages().at(0)->alpha(), 1);
+}
+
+TEST_F(UtilsMessage, DeleteWithNoneDoesNothing) {
+  size_t before = e().stage().children().size();
+  utils::simple_message_delete();
+  runFor(300);
+  EXPECT_FALSE(utils::messageShowing());
+  EXPECT_EQ(e().stage().children().size(), before);
+}
+
+TEST_F(UtilsMessage, SurvivesASceneChange) {
+  runFor(500);  // the first scene is in
+  utils::simple_message_show("across", 1000.0);
+  auto m = messages().at(0);
+  e().scenes().gotoScene("empty", 250);
+  runFor(600);
+  ASSERT_EQ(e().scenes().currentName(), "empty");
+  EXPECT_FALSE(m->isRemoved());
+  EXPECT_DOUBLE_EQ(m->alpha(), 1);
+  // Its own timer still ends it.
+  runFor(700);
+  EXPECT_FALSE(utils::messageShowing());
+}
+
+// ---- the timer registry
+
+class UtilsStash : public HeadlessEngineTest {};
+
+TEST_F(UtilsStash, FilingTwiceReplacesAndOnlyTheFiledIsCancelled) {
+  timerStash.clear();
+  transitionStash.clear();
+  int firstFired = 0, secondFired = 0;
+  timerStash["t"] = e().timers().performWithDelay(200, [&] { ++firstFired; });
+  timerStash["t"] = e().timers().performWithDelay(200, [&] { ++secondFired; });
+  EXPECT_EQ(timerStash.size(), 1u);
+  cancelAllStashed();
+  EXPECT_TRUE(timerStash.empty());
+  frames(20);
+  EXPECT_EQ(firstFired, 1);  // no longer filed: runs on by itself
+  EXPECT_EQ(secondFired, 0);
+}
+
+TEST_F(UtilsStash, TransitionsCancelWithoutCompleting) {
+  timerStash.clear();
+  transitionStash.clear();
+  auto obj = platform::make<platform::RectShape>(10, 10);
+  e().stage().insert(obj);
+  int completed = 0;
+  platform::TweenParams p;
+  p.to(platform::Prop::X, 100);
+  p.time = 300;
+  p.onComplete = [&](platform::DisplayObject&) { ++completed; };
+  transitionStash["move"] = trackedTo(obj, p);
+  frames(3);
+  cancelAllStashed();
+  EXPECT_TRUE(transitionStash.empty());
+  frames(20);
+  EXPECT_EQ(completed, 0);
+  EXPECT_LT(obj->x(), 100);
+}
+
+}  // namespace
+}  // namespace pellimar
