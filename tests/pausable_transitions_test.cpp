@@ -72,8 +72,8 @@ TEST_F(PausableTransitions, PausedWhileRunningResumesWithRemainingTimeLinearly) 
   runTo(1000);
   EXPECT_NEAR(obj_->x(), 36, 1e-9);
   resumeTransitions(obj_);  // no delay, 400 ms, linear from 36 to 100
-  runTo(1100);
-  EXPECT_NEAR(obj_->x(), 52, 1e-9);
+  runTo(1080);
+  EXPECT_NEAR(obj_->x(), 48.8, 1e-9);
   runTo(1200);
   EXPECT_NEAR(obj_->x(), 68, 1e-9);
   runTo(1360);

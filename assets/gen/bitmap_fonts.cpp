@@ -90,7 +90,8 @@ struct Glyph {
   Rect r;      // atlas rectangle; w/h are the picture's full size
   double penX;  // pen origin inside the picture
   double baseY;  // baseline inside the picture
-  double scale;  // glyph scale (A..H may be shrunk to their fixed boxes)
+  double scale;   // vertical glyph scale
+  double scaleX;  // horizontal: A..H are condensed to fit their fixed boxes
   int colX, colY;
   bool fixed;
 };
@@ -177,6 +178,7 @@ void buildFont(Size size) {
     Glyph g{};
     g.c = *p;
     g.scale = 1;
+    g.scaleX = 1;
     int idx = *p - 'A';
     if (idx >= 0 && idx < 8) {
       // Fixed box: shrink the letter (ring kept at full width) until letter and ring fit.
@@ -187,9 +189,13 @@ void buildFont(Size size) {
       // The letter stands on the shared baseline (picture middle + capHeight/2), so a
       // shrunk letter still lines up with its neighbours.
       double base = f.r.h / 2.0 + cap / 2, below = std::max(0.0, e.y_bearing + e.height);
-      double s = std::min({1.0, (f.r.w - 2 * ring) / e.width, (base - ring) / -e.y_bearing});
+      // Keep the full cap height and condense the letter sideways instead, so these
+      // capitals match the others in a line.
+      double s = std::min(1.0, (base - ring) / -e.y_bearing);
+      double sx = std::min(s, (f.r.w - 2 * ring) / e.width);
       g.scale = s;
-      g.penX = (f.r.w - s * e.width) / 2 - s * e.x_bearing;
+      g.scaleX = sx;
+      g.penX = (f.r.w - sx * e.width) / 2 - sx * e.x_bearing;
       g.baseY = std::min(base, f.r.h - ring - s * below);
     } else {
       // Width: the advance plus the ring, widened if the inked part would not fit.
@@ -227,11 +233,15 @@ void buildFont(Size size) {
       cairo_save(c);
       cairo_rectangle(c, g.r.x, g.r.y, g.r.w, g.r.h);
       cairo_clip(c);
+      // Build the outline in the (possibly condensed) glyph space, but stroke the ring
+      // in atlas pixels so it keeps one width on every glyph.
+      cairo_save(c);
       cairo_translate(c, g.r.x + g.penX, g.r.y + g.baseY);
-      cairo_scale(c, g.scale, g.scale);
+      cairo_scale(c, g.scaleX, g.scale);
       cairo_move_to(c, 0, 0);
       cairo_text_path(c, str);
-      cairo_set_line_width(c, 2 * ring / g.scale);
+      cairo_restore(c);
+      cairo_set_line_width(c, 2 * ring);
       cairo_set_source_rgb(c, 0.13, 0.09, 0.20);
       cairo_stroke_preserve(c);
       cairo_set_source_rgb(c, 1, 1, 1);

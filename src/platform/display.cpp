@@ -149,6 +149,11 @@ bool DisplayObject::isShownOnStage() const {
 
 // ---- Group
 
+Group::~Group() {
+  // Children that outlive their group (someone still holds them) must not point back at it.
+  for (auto& c : children_) c->parent_ = nullptr;
+}
+
 void Group::insert(const ObjectPtr& obj) {
   if (!obj || obj.get() == this) return;
   ObjectPtr keep = obj;

@@ -113,6 +113,7 @@ using ObjectPtr = std::shared_ptr<DisplayObject>;
 
 class Group : public DisplayObject {
  public:
+  ~Group() override;
   // Puts obj on top of this group (taking it out of any other group first).
   void insert(const ObjectPtr& obj);
   void insertAt(size_t index, const ObjectPtr& obj);
