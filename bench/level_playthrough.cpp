@@ -1,0 +1,178 @@
+// Plays every built-in level headless at full speed with a scripted drop sequence and
+// prints how fast the game runs: simulated seconds per wall-clock second, time per frame
+// split into physics, game logic and drawing, start-up time and peak memory.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/layout.h"
+#include "app/play_state.h"
+#include "app/startup.h"
+#include "levels/stages.h"
+#include "platform/engine.h"
+#include "play/level_state.h"
+
+using clk = std::chrono::steady_clock;
+
+namespace {
+
+double ms(clk::time_point a, clk::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+struct Result {
+  double simSeconds = 0, wallMs = 0, physics = 0, logic = 0, draw = 0;
+  long frames = 0;
+  int jewels = 0;
+  bool ended = false;
+};
+
+void runFor(platform::Engine& e, double msToRun) {
+  double end = e.now() + msToRun;
+  while (e.now() < end) e.frame();
+}
+
+// Drops every icon of the shelf, one every 1.2 s, above the middle of the play area.
+Result play(platform::Engine& e, int stage, int level) {
+  using namespace pellimar;
+  Result r;
+  _current_stage = stage;
+  _current_level = level;
+  _repeating_last_level = true;  // short count-in
+  e.scenes().gotoScene("game");
+  runFor(e, 2000);
+  e.profile() = {};
+  auto t0 = clk::now();
+  double start = e.now();
+  const double* drop = lp.minDropHeight();
+  double y = drop ? std::min(lp.playAreaTop + 40, screenBottom - *drop - 40) : lp.playAreaTop + 60;
+  for (int k = 0; k < 80 && !_levelEnded; ++k) {
+    if (lp.iconsGroup == nullptr || lp.iconsGroup->numChildren() == 0) break;
+    auto icon = lp.iconsGroup->child(0);
+    double x = icon->x(), iy = icon->y();
+    e.input().dispatchTouch(e.stage(), "began", x, iy);
+    e.frame();
+    e.input().dispatchTouch(e.stage(), "moved", _W2 + ((k % 3) - 1) * 10, y);
+    e.frame();
+    e.input().dispatchTouch(e.stage(), "ended", _W2 + ((k % 3) - 1) * 10, y);
+    runFor(e, 1200);
+  }
+  for (int i = 0; i < 30 * 12 && !_levelEnded; ++i) e.frame();
+  r.jewels = lp.droppedGroup ? lp.droppedGroup->numChildren() : 0;
+  r.ended = _levelEnded;
+  r.simSeconds = (e.now() - start) / 1000;
+  r.wallMs = ms(t0, clk::now());
+  r.frames = static_cast<long>((e.now() - start) / e.frameMs() + 0.5);
+  r.physics = e.profile().physics;
+  r.logic = e.profile().logic;
+  // Drawing, measured apart: a headless run draws only the frames it captures.
+  auto d0 = clk::now();
+  for (int i = 0; i < 20; ++i) e.draw();
+  r.draw = ms(d0, clk::now()) / 20;
+  e.scenes().gotoScene("stand_in");
+  e.frame();
+  return r;
+}
+
+// A level built for the measure: 40 small jewels dropped in rows onto one wide platform.
+Result fortyJewels(platform::Engine& e) {
+  using namespace pellimar;
+  stage_definition saved = stages[1];
+  stage_definition s;
+  s.title = "Bench";
+  StageBuilder b(s);
+  b.level()
+      .text({"Forty Jewels"})
+      .platform({"square", 310, 30, 0, _W2, screenBottom - 15, "green", {}})
+      .icon({"square", 26, 26, 0, "blue"}, 40)
+      .survivor(1, 2, 3);
+  stages[1] = s;
+  _current_stage = 1;
+  _current_level = 1;
+  _repeating_last_level = true;
+  e.scenes().gotoScene("game");
+  runFor(e, 2000);
+  for (int k = 0; k < 40 && !_levelEnded && lp.iconsGroup->numChildren() > 0; ++k) {
+    auto icon = lp.iconsGroup->child(0);
+    double x = _W2 - 105 + (k % 8) * 30, y = screenBottom - 150 - (k / 8) * 28;  // the jewel hangs 60 below the finger
+    e.input().dispatchTouch(e.stage(), "began", icon->x(), icon->y());
+    e.frame();
+    e.input().dispatchTouch(e.stage(), "moved", x, y);
+    e.frame();
+    e.input().dispatchTouch(e.stage(), "ended", x, y);
+    runFor(e, 400);
+  }
+  Result r;
+  e.profile() = {};
+  auto t0 = clk::now();
+  double start = e.now();
+  runFor(e, 3000);
+  r.jewels = lp.droppedGroup ? lp.droppedGroup->numChildren() : 0;
+  r.ended = _levelEnded;
+  r.wallMs = ms(t0, clk::now());
+  r.frames = static_cast<long>((e.now() - start) / e.frameMs() + 0.5);
+  r.physics = e.profile().physics;
+  r.logic = e.profile().logic;
+  e.scenes().gotoScene("stand_in");
+  e.frame();
+  stages[1] = saved;
+  return r;
+}
+
+}  // namespace
+
+int main() {
+  auto processStart = clk::now();
+  std::string dir = (std::filesystem::temp_directory_path() / "pellimar-bench").string();
+  std::filesystem::remove_all(dir);
+  platform::Options o;
+  o.headless = true;
+  o.userDir = dir;
+  platform::Engine e(o);
+  std::string err;
+  if (!e.init(err)) {
+    std::fprintf(stderr, "%s\n", err.c_str());
+    return 1;
+  }
+  pellimar::config(e);
+  pellimar::main(e, {}, "title_screen");
+  e.frame();  // the first frame enters the first scene
+  double startupMs = ms(processStart, clk::now());
+
+  std::printf("%-6s %-28s %7s %9s %9s %9s %9s %7s\n", "level", "title", "jewels", "sim x", "phys ms", "logic ms",
+              "draw ms", "ended");
+  Result total;
+  for (int s = 1; s <= 6; ++s) {
+    for (int l = 1; l <= pellimar::stages[static_cast<size_t>(s)].levelCount(); ++l) {
+      Result r = play(e, s, l);
+      double f = r.frames > 0 ? r.frames : 1;
+      std::printf("%d-%-4d %-28s %7d %9.0f %9.4f %9.4f %9.3f %7s\n", s, l,
+                  pellimar::stages[static_cast<size_t>(s)].level_text[l][0].substr(0, 28).c_str(), r.jewels,
+                  r.simSeconds * 1000 / r.wallMs, r.physics / f, r.logic / f, r.draw, r.ended ? "yes" : "no");
+      total.simSeconds += r.simSeconds;
+      total.wallMs += r.wallMs;
+      total.physics += r.physics;
+      total.logic += r.logic;
+      total.frames += r.frames;
+      total.draw += r.draw;
+    }
+  }
+  Result forty = fortyJewels(e);
+  double ff = forty.frames > 0 ? forty.frames : 1;
+  if (forty.ended) std::printf("\n(the forty-jewel stack fell over: the figure below is for fewer jewels)");
+  std::printf("\n%d jewels on one platform: physics %.4f ms + game logic %.4f ms per frame = %.2f%% of the %.1f ms frame\n",
+              forty.jewels, forty.physics / ff, forty.logic / ff, (forty.physics + forty.logic) / ff / e.frameMs() * 100,
+              e.frameMs());
+  double f = total.frames;
+  std::printf("\ntotal: %.0f simulated s in %.2f wall s: %.0fx real time without drawing\n", total.simSeconds,
+              total.wallMs / 1000, total.simSeconds * 1000 / total.wallMs);
+  std::printf("per frame: physics %.4f ms, game logic %.4f ms, drawing %.3f ms (a frame is %.1f ms)\n",
+              total.physics / f, total.logic / f, total.draw / 47, e.frameMs());
+  std::printf("start-up to the first frame: %.1f ms\n", startupMs);
+  struct rusage ru;
+  getrusage(RUSAGE_SELF, &ru);
+  std::printf("peak resident memory: %.1f MB\n", ru.ru_maxrss / 1024.0);
+  std::filesystem::remove_all(dir);
+  return 0;
+}
