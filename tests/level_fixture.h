@@ -64,7 +64,9 @@ class GameTest : public HeadlessEngineTest {
     if (HasFatalFailure()) return;
     pellimar::config(e());
     pellimar::main(e(), {}, "stand_in");
-    frames(1);
+    // Let the first scene's fade end: a scene change waits for it.
+    do e().frame();
+    while (e().scenes().transitioning());
     savedStages_ = pellimar::stages;
   }
   void TearDown() override {
@@ -92,6 +94,7 @@ class GameTest : public HeadlessEngineTest {
     pellimar::_repeating_last_level = repeating;
     e().scenes().gotoScene("game");
     e().frame();
+    ASSERT_EQ(pellimar::levels, &pellimar::stages[static_cast<size_t>(stage)]) << "level not built";
     enteredAt_ = e().now();
   }
 
@@ -120,7 +123,9 @@ class GameTest : public HeadlessEngineTest {
     return runUntil([] { return pellimar::_levelEnded; }, maxMs);
   }
 
-  void touch(const std::string& phase, double x, double y) { e().input().dispatchTouch(e().stage(), phase, x, y); }
+  void touch(const std::string& phase, double x, double y, int id = 0) {
+    e().input().dispatchTouch(e().stage(), phase, x, y, id);
+  }
   static double shelfY() { return pellimar::screenTop + 22; }
   static double packedSlotX(int slot) { return pellimar::screenRight + 25.5 - 51 * slot; }
 

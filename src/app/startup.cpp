@@ -19,7 +19,9 @@
 #include "platform/engine.h"
 #include "play/level_scene.h"
 #include "play/level_state.h"
+#include "screens/stage_map.h"
 #include "screens/stand_in_scene.h"
+#include "screens/title_screen.h"
 
 namespace pellimar {
 
@@ -35,8 +37,10 @@ void registerScenes(platform::Engine& engine) {
     yOffsetForDragging = _isTablet ? 25 : 60;
     return std::make_unique<GameScene>();
   });
+  s.registerScene("title_screen", [] { return std::make_unique<TitleScreenScene>(); });
+  s.registerScene("level_select", [] { return std::make_unique<StageMapScene>(); });
   // Scenes still to come stand in under their own names.
-  for (const char* name : {"stand_in", "title_screen", "level_select", "leaderboard", "scene_replay"})
+  for (const char* name : {"stand_in", "leaderboard", "scene_replay"})
     if (!s.has(name)) s.registerScene(name, [] { return std::make_unique<StandInScene>(); });
 }
 

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 
@@ -125,9 +126,20 @@ bool Engine::init(std::string& error) {
     }
     audio_ = makeNullAudio();
   } else {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+      error = "no display found; run with --headless to play without a window (see README)";
+      return false;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_SENSOR) != 0) {
       error = "no display available (" + std::string(SDL_GetError()) +
               "); run with --headless to play without a window (see README)";
+      return false;
+    }
+    // Without a display SDL falls back to drivers that show nothing.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy") {
+      SDL_Quit();
+      error = "no display found; run with --headless to play without a window (see README)";
       return false;
     }
     // A portrait window of the device's shape that fits the desktop.

@@ -87,7 +87,9 @@ void Particles::start(const std::string& name, bool oneShot) {
   if (!e) return;
   e->running = true;
   e->oneShot = oneShot;
+  // Counted from now, not from the last step, so a delay holds from the call.
   e->startedAt = clock_;
+  if (!frozen_ && lastStep_ >= 0) e->startedAt += std::max(0.0, nowMs() - lastStep_);
   for (auto& a : e->attached) {
     a.emitted = 0;
     a.done = false;

@@ -1,0 +1,375 @@
+#include "screens/title_screen.h"
+
+#include <cstdio>
+
+#include "app/constants.h"
+#include "app/device_profile.h"
+#include "app/layout.h"
+#include "app/outside_services.h"
+#include "app/play_state.h"
+#include "app/saved_data.h"
+#include "app/service_ids.h"
+#include "app/sounds.h"
+#include "app/stash.h"
+#include "app/utils.h"
+#include "online/fb_utils.h"
+#include "online/leaderboard_utils.h"
+#include "online/remote_settings.h"
+#include "platform/alerts.h"
+#include "platform/engine.h"
+#include "platform/renderer.h"
+#include "screens/screen_widgets.h"
+#include "screens/stage_map.h"
+
+namespace pellimar {
+
+using namespace platform;
+
+std::string lastTweetText;
+
+namespace {
+
+Engine& engine() { return Engine::get(); }
+
+Group* g_view = nullptr;
+
+bool blockedByPopup() { return popupShowing; }
+
+std::shared_ptr<Image> picture(Group& parent, const std::string& file, double w, double h, double x, double y) {
+  auto img = utils::newImageRect(parent, file, w, h);
+  if (img) img->setPosition(x, y);
+  return img;
+}
+
+void pulseAlpha(const ObjectPtr& obj, double up, double upMs, double down, double downMs) {
+  if (!obj) return;
+  auto& o = utils::pulseOptions(obj);
+  o.alphaBigger = up;
+  o.pulseTimeBigger = upMs;
+  o.alphaSmaller = down;
+  o.pulseTimeSmaller = downMs;
+  o.scaleBigger = o.scaleSmaller = 1;
+  utils::pulseToBigger(obj);
+}
+
+// The endless tilt: rests at -3 degrees, swings to +3 and back every 1800 ms.
+void startWobble(const std::shared_ptr<Image>& b) {
+  if (!b || b->isRemoved()) return;
+  auto& o = utils::pulseOptions(b);
+  o.origX = b->x();
+  o.origY = b->y();
+  o.origRotation = -3;
+  o.rotDiff1 = 0;
+  o.rotDiff2 = 6;
+  o.delay2 = 1800;
+  utils::pulseMove1(b);
+}
+
+void spinIcon(const std::shared_ptr<Image>& b, double delay1) {
+  if (!b) return;
+  auto& o = utils::pulseOptions(b);
+  o.origX = b->x();
+  o.origY = b->y();
+  o.origRotation = 0;
+  o.rotDiff1 = 0;
+  o.rotDiff2 = 360;
+  o.delay1 = delay1;
+  o.delay2 = 3000;
+  o.pulseTime1 = o.pulseTime2 = 500;
+  utils::pulseMove1(b);
+}
+
+void twitterSuccess() {
+  utils::simple_message_show("Tweet posted", 2000, "green");
+  logEventBoth("Tweet posted");
+}
+void twitterCancel() {
+  utils::simple_message_show("Tweet canceled", 2000, "yellow");
+  logEventBoth("Tweet canceled");
+}
+void twitterFailed() {
+  utils::simple_message_show("Tweet failed", 2000, "red");
+  logEventBoth("Tweet failed");
+}
+
+// This build has no microblog client: every post is refused.
+void tweet(const microblog_callbacks& cb, const std::string&) { cb.twitterFailed(); }
+
+// The rays as a grid of tiles of one picture: the software renderer garbles a single
+// large turned quad, small ones draw fine.
+std::shared_ptr<Group> sunriseRays(Group& g) {
+  auto whole = utils::newImageRectNoGroup("title_screen/sunrise_320x480_2x.png", screenWidth, screenHeight);
+  if (!whole) return nullptr;
+  auto rays = make<Group>();
+  rays->name = "sunrise";
+  g.insert(rays);
+  rays->setPosition(centerX, centerY);
+  const int n = 4;
+  const auto& tex = whole->texture();
+  const int tw = tex ? tex->w : 0, th = tex ? tex->h : 0;
+  const double cw = screenWidth / n, ch = screenHeight / n;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      auto tile = make<Image>(tex, cw, ch);
+      tile->setFileName(whole->fileName());
+      tile->setSourceRect(i * tw / n, j * th / n, (i + 1) * tw / n - i * tw / n, (j + 1) * th / n - j * th / n);
+      tile->setPosition(-screenWidth / 2 + (i + 0.5) * cw, -screenHeight / 2 + (j + 0.5) * ch);
+      rays->insert(tile);
+    }
+  whole->removeSelf();
+  return rays;
+}
+
+void buildBackdrop(Group& g) {
+  picture(g, "title_screen/title_screen_bg_320x480_2x.png", screenWidth, screenHeight, centerX, centerY);
+  if (auto rays = sunriseRays(g)) {
+    rays->setScale(1.8, 1.8);
+    rays->setRotation(-360);
+    auto& o = utils::pulseOptions(rays);
+    o.origX = centerX;
+    o.origY = centerY;
+    o.origRotation = -360;
+    o.rotDiff1 = 3600;
+    o.rotDiff2 = -3600;
+    o.pulseTime1 = o.pulseTime2 = 250000;
+    utils::pulseMove1(rays);
+  }
+  picture(g, "title_screen/ground_320x181_2x.png", screenWidth, 181, centerX, screenBottom - 181.0 / 2);
+  pulseAlpha(picture(g, "title_screen/ground_sparkles_320x160_2x.png", screenWidth, 160, centerX, screenBottom - 80),
+             1, 600, 0.1, 2000);
+
+  struct Cloud {
+    const char* file;
+    double fileH, w, alpha, x, y, xDiff1, xDiff2, legMs;
+  };
+  static const Cloud clouds[6] = {
+      {"cloud1_320x114.png", 114, 250, 0.9, 60, 70, 300, -200, 50000},
+      {"cloud2_320x121.png", 121, 120, 0.7, 260, 130, -250, 100, 30000},
+      {"cloud3_320x132.png", 132, 180, 0.8, 120, 215, 250, -150, 40000},
+      {"cloud1_320x114.png", 114, 100, 0.6, 220, 30, -200, 150, 16000},
+      {"cloud2_320x121.png", 121, 200, 0.95, 300, 260, -300, 50, 45000},
+      {"cloud3_320x132.png", 132, 140, 0.75, 20, 160, 500, -100, 24000},
+  };
+  for (const Cloud& c : clouds) {
+    auto img = picture(g, std::string("title_screen/") + c.file, c.w, c.w * c.fileH / 320, c.x, screenTop + c.y);
+    if (!img) continue;
+    img->setAlpha(c.alpha);
+    auto& o = utils::pulseOptions(img);
+    o.origX = img->x();
+    o.origY = img->y();
+    o.xDiff1 = c.xDiff1;
+    o.xDiff2 = c.xDiff2;
+    o.pulseTime1 = o.pulseTime2 = c.legMs;
+    utils::pulseMove1(img);
+  }
+
+  auto jewels = make<Group>();
+  g.insert(jewels);
+  picture(*jewels, "title_screen/jewel_triplet_130x120_2x.png", 130, 120, 0, 0);
+  pulseAlpha(picture(*jewels, "title_screen/jewel_triplet_sparkle_115x84_2x.png", 115, 84, 0, 0), 1, 500, 0.5, 700);
+  jewels->setPosition(_W2, screenTop + 62);
+  auto& jo = utils::pulseOptions(jewels);
+  jo.origX = jewels->x();
+  jo.origY = jewels->y();
+  jo.yDiff1 = -1;
+  jo.yDiff2 = 1;
+  utils::pulseMove1(jewels);
+}
+
+void buildLogo(Group& g, double y) {
+  auto logo = make<Group>();
+  logo->name = "logo";
+  g.insert(logo);
+  picture(*logo, "title_screen/pellimar_logo_263x168_2x.png", 263, 168, 0, 0);
+  pulseAlpha(picture(*logo, "title_screen/sarnovo_logo_sparkle_169x97_2x.png", 169, 97, 0, 0), 1, 600, 0, 800);
+  logo->setPosition(_W2, y);
+  auto& o = utils::pulseOptions(logo);
+  o.scaleBigger = 1.075;
+  o.pulseTimeBigger = 900;
+  o.scaleSmaller = 1;
+  o.pulseTimeSmaller = 1200;
+  utils::pulseToBigger(logo);
+}
+
+std::shared_ptr<Image> mainButton(Group& g, const std::string& file, double w, double h, double y,
+                                  std::function<void(TouchEvent&)> act) {
+  auto b = picture(g, file, w, h, _W2, y);
+  if (!b) return b;
+  b->setRotation(-3);
+  screens::makePressable(b, std::move(act), {blockedByPopup, false});
+  return b;
+}
+
+// Files a delayed wobble start; a button that is not shown gets none.
+void wobbleLater(const std::string& name, double delayMs, const std::shared_ptr<Image>& b) {
+  if (!b) return;
+  std::weak_ptr<Image> weak = b;
+  timerStash[name] = engine().timers().performWithDelay(delayMs, [weak] {
+    if (auto s = weak.lock()) startWobble(s);
+  });
+}
+
+void onPlay(TouchEvent&) {
+  if (!_playtomic_called_play) {
+    logGameEvent("Play");
+    _playtomic_called_play = true;
+  }
+  _current_stage = savedData.last_stage_played > 0 ? static_cast<int>(savedData.last_stage_played) : 1;
+  engine().scenes().gotoScene("level_select", 250);
+}
+
+void onOnlineChallenge(TouchEvent& t) {
+  logEventBoth("Online Challenge Button");
+  if (fb_utils::IsLoggedIn() || engine().device().simulator) {
+    leaderboard_utils::level_id = "*";
+    engine().scenes().gotoScene("leaderboard", 250);
+  } else {
+    newChallengeLoginPopup(t.x, t.y);
+  }
+}
+
+void buildVersionTexts(Group& g) {
+  char version[32];
+  std::snprintf(version, sizeof version, "v%g", APP_VERSION);
+  auto left = make<Text>(version, FONT, 8);
+  left->setAlpha(0.6);
+  left->setPosition(screenLeft + 4 + left->width() / 2, screenBottom - 8);
+  g.insert(left);
+  auto right = make<Text>(_MODEL + " (" + std::to_string(_FPS) + ")", FONT, 8);
+  right->setAlpha(0.6);
+  right->setPosition(screenRight - 4 - right->width() / 2, screenBottom - 8);
+  g.insert(right);
+}
+
+}  // namespace
+
+TitleLayout titleLayout(bool showRate, bool showMore) {
+  int n = 2 + (showRate ? 1 : 0) + (showMore ? 1 : 0);
+  double shift = (4 - n) * 10;
+  TitleLayout l{};
+  l.logo = 190 + shift;
+  l.play = 290 + 2 * shift;
+  l.online = 344 + 3 * shift;
+  l.rate = showRate ? 394 + 4 * shift : 0;
+  l.more = showMore ? (showRate ? 444 : 394 + 4 * shift) : 0;
+  return l;
+}
+
+void TitleScreenScene::entered(Group& view) {
+  engine().scenes().purgeOthers();
+  g_view = &view;
+  auto g = make<Group>();
+  buildBackdrop(*g);
+  TitleLayout l = titleLayout(_showRateThis, _showMoreApps);
+  buildLogo(*g, l.logo);
+
+  auto play = mainButton(*g, "btn_play_121x48_2x.png", 121, 48, l.play, onPlay);
+  auto online = mainButton(*g, "btn_online_challenge_188x41_2x.png", 188, 41, l.online, onOnlineChallenge);
+  std::shared_ptr<Image> rate, more;
+  if (_showRateThis)
+    rate = mainButton(*g, "btn_rate_this_125x41_2x.png", 125, 41, l.rate, [](TouchEvent&) {
+      logEventBoth("Rate Button");
+      utils::rateApp();
+      utils::revmob_show_chance(revmob_chance_ratethis);
+    });
+  if (_showMoreApps)
+    more = mainButton(*g, "btn_more_apps_125x41_2x.png", 125, 41, l.more, [](TouchEvent&) {
+      logEventBoth("Other Apps Button");
+      utils::moreApps();
+      utils::revmob_show_chance(revmob_chance_moreapps);
+    });
+  startWobble(play);
+  wobbleLater("online_challenge", 600, online);
+  wobbleLater("rate_btn", 1200, rate);
+  wobbleLater("other_btn", 1800, more);
+
+  auto social = picture(*g, "btn_facebook_128x128.png", 32, 32, screenLeft + 25, screenTop + 25);
+  screens::makePressable(social, [](TouchEvent&) {
+    logEventBoth("FB Button");
+    std::string url = setting("social_page_url");
+    if (!url.empty()) platform::openURL(url);
+  }, {blockedByPopup, false});
+  spinIcon(social, 300);
+  auto micro = picture(*g, "btn_twitter_128x128.png", 32, 32, screenLeft + 25, screenTop + 25 + 45);
+  screens::makePressable(micro, [](TouchEvent&) {
+    logEventBoth("Twitter Button");
+    newTweetPopup();
+  }, {blockedByPopup, false});
+  spinIcon(micro, 600);
+
+  screens::drawMusicButton(*g, true);
+  buildVersionTexts(*g);
+  view.insert(g);
+
+  if (revmob_chance_home_timer.value_or(0) > 0)
+    timerStash["revmob_home"] =
+        engine().timers().performWithDelay(2000, [] { utils::revmob_show_chance(revmob_chance_home_timer); }, 0);
+  fb_utils::StartupLogin();
+}
+
+void TitleScreenScene::exited(Group& view) {
+  cancelAllStashed();
+  while (view.numChildren() > 0) view.child(0)->removeSelf();
+  removeMapPagingListener();
+  popupShowing = false;
+  g_view = nullptr;
+}
+
+std::shared_ptr<Group> newChallengeLoginPopup(double touchX, double touchY) {
+  if (!g_view) return nullptr;
+  return screens::newLoginPopup(*g_view, "Online Challenge!",
+                                "Get a free new level every day, and play with friends and others around the world "
+                                "in a daily Facebook tournament. Login and play now!",
+                                touchX, touchY, popupShowing, [] {
+                                  _repeating_last_level = false;
+                                  fb_utils::LoginOnly();
+                                });
+}
+
+std::string prepareTweetStatus() {
+  const std::string hashtag = " #Pellimar";
+  const std::string link = " " + setting("social_short_link");
+  long budget = 140 - static_cast<long>(link.size()) - static_cast<long>(hashtag.size()) - 7;
+  if (budget < 0) budget = 0;
+  if (lastTweetText.size() > static_cast<size_t>(budget)) lastTweetText = lastTweetText.substr(0, budget);
+  return lastTweetText + hashtag + link;
+}
+
+std::shared_ptr<Group> newTweetPopup() {
+  if (!g_view) return nullptr;
+  popupShowing = true;
+  const double w = 290, h = 170;
+  screens::Panel panel = screens::newPanel(w, h);
+  auto g = panel.group;
+  // No text-editing widget exists: the box shows the kept text on one line.
+  auto box = make<RectShape>(w - 40, 60);
+  box->setFill({1, 1, 1, 1});
+  box->setStroke({0.3, 0.3, 0.3, 1}, 1);
+  box->setY(-25);
+  g->insert(box);
+  auto text = make<Text>(lastTweetText, FONT, 12);
+  text->name = "tweet_text";
+  text->setTextColor({0, 0, 0, 1});
+  text->setY(-25);
+  g->insert(text);
+  auto send = utils::newImageRect(*g, "btn_tweet_365x128.png", 365.0 / 3, 128.0 / 3);
+  if (send) send->setY(h / 2 - 35);
+  g->setPosition(_W2, _H2);
+  g_view->insert(g);
+  std::weak_ptr<Group> weak = g;
+  std::weak_ptr<Text> weakText = text;
+  screens::makePressable(panel.close, [weak](TouchEvent&) {
+    if (auto p = weak.lock()) p->removeSelf();
+    popupShowing = false;
+  }, {nullptr, true});
+  screens::makePressable(send, [weak, weakText](TouchEvent&) {
+    if (auto t = weakText.lock()) lastTweetText = t->text();
+    if (auto p = weak.lock()) p->removeSelf();
+    popupShowing = false;
+    std::string status = prepareTweetStatus();
+    tweet(microblog_callbacks{twitterSuccess, twitterCancel, twitterFailed}, status);
+  }, {nullptr, true});
+  return g;
+}
+
+}  // namespace pellimar

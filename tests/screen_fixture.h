@@ -1,0 +1,97 @@
+#pragma once
+// A started game on a headless engine for the title screen and the stage map: scene
+// changes, touches and look-ups of what the current scene shows.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/play_state.h"
+#include "app/saved_data.h"
+#include "app/startup.h"
+#include "app/stash.h"
+#include "online/remote_settings.h"
+#include "platform/bitmap_text.h"
+#include "platform/engine.h"
+#include "test_support.h"
+
+namespace pellimar_test {
+
+class ScreenTest : public HeadlessEngineTest {
+ protected:
+  void SetUp() override {
+    HeadlessEngineTest::SetUp();
+    if (HasFatalFailure()) return;
+    pellimar::config(e());
+    pellimar::main(e(), {}, "stand_in");
+    frames(1);
+  }
+  void TearDown() override {
+    if (h_ && h_->ok()) e().scenes().exitCurrent();
+    pellimar::_showRateThis = pellimar::_showMoreApps = true;
+    HeadlessEngineTest::TearDown();
+  }
+
+  void runMs(double ms) {
+    double end = e().now() + ms - 1e-6;
+    while (e().now() < end) e().frame();
+  }
+  // Goes to a scene and waits until its fade-in is over.
+  void enter(const std::string& name) {
+    e().scenes().gotoScene(name, 250);
+    runMs(400);
+  }
+  void touch(const std::string& phase, double x, double y) { e().input().dispatchTouch(e().stage(), phase, x, y); }
+  void tap(double x, double y) {
+    touch("began", x, y);
+    touch("ended", x, y);
+  }
+  // A horizontal drag in two moves.
+  void drag(double x, double y, double dx, const std::string& last = "ended") {
+    touch("began", x, y);
+    touch("moved", x + dx / 2, y);
+    touch("moved", x + dx, y);
+    touch(last, x + dx, y);
+  }
+
+  platform::ObjectPtr viewRoot() {
+    auto* s = e().scenes().current();
+    return s && s->view() ? std::static_pointer_cast<platform::DisplayObject>(s->view()) : nullptr;
+  }
+  static void walk(const platform::ObjectPtr& o, const std::function<void(const platform::ObjectPtr&)>& fn) {
+    if (!o || o->isRemoved()) return;
+    fn(o);
+    if (o->isGroup())
+      for (auto& c : static_cast<platform::Group&>(*o).children()) walk(c, fn);
+  }
+  template <class T>
+  std::vector<std::shared_ptr<T>> all(const platform::ObjectPtr& root = nullptr) {
+    std::vector<std::shared_ptr<T>> out;
+    walk(root ? root : viewRoot(), [&](const platform::ObjectPtr& o) {
+      if (auto t = std::dynamic_pointer_cast<T>(o)) out.push_back(t);
+    });
+    return out;
+  }
+  std::vector<std::shared_ptr<platform::Image>> images(const std::string& file,
+                                                       const platform::ObjectPtr& root = nullptr) {
+    std::vector<std::shared_ptr<platform::Image>> out;
+    for (auto& i : all<platform::Image>(root)) {
+      const std::string& f = i->fileName();
+      if (f.size() >= file.size() && f.compare(f.size() - file.size(), file.size(), file) == 0) out.push_back(i);
+    }
+    return out;
+  }
+  std::shared_ptr<platform::Image> image(const std::string& file) {
+    auto v = images(file);
+    return v.empty() ? nullptr : v.front();
+  }
+  bool showsText(const std::string& text) {
+    for (auto& t : all<platform::BitmapText>())
+      if (t->text() == text) return true;
+    return false;
+  }
+};
+
+}  // namespace pellimar_test

@@ -1,0 +1,169 @@
+// The title screen: the column layout by the remote switches, popups blocking the
+// controls, Play's choice of stage and the delayed wobble starters on leaving.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/layout.h"
+#include "app/outside_services.h"
+#include "online/leaderboard_utils.h"
+#include "platform/alerts.h"
+#include "platform/files.h"
+#include "screen_fixture.h"
+#include "screens/title_screen.h"
+
+namespace {
+
+using pellimar_test::ScreenTest;
+
+class TitleScreenTest : public ScreenTest {
+ protected:
+  std::shared_ptr<platform::Image> play() { return image("btn_play_121x48_2x.png"); }
+  std::shared_ptr<platform::Image> online() { return image("btn_online_challenge_188x41_2x.png"); }
+  std::shared_ptr<platform::Image> rate() { return image("btn_rate_this_125x41_2x.png"); }
+  std::shared_ptr<platform::Image> more() { return image("btn_more_apps_125x41_2x.png"); }
+  std::shared_ptr<platform::Group> logo() {
+    for (auto& g : all<platform::Group>())
+      if (g->name == "logo") return g;
+    return nullptr;
+  }
+};
+
+TEST_F(TitleScreenTest, ColumnLayoutFollowsTheShownButtons) {
+  struct Row {
+    bool rate, more;
+    double logo, play, online, rateY, moreY;  // 0: not shown
+  };
+  const Row rows[] = {
+      {true, true, 190, 290, 344, 394, 444},
+      {true, false, 200, 310, 374, 434, 0},
+      {false, true, 200, 310, 374, 0, 434},
+      {false, false, 210, 330, 404, 0, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "rate " << r.rate << ", more apps " << r.more);
+    pellimar::_showRateThis = r.rate;
+    pellimar::_showMoreApps = r.more;
+    enter("title_screen");
+    ASSERT_TRUE(logo() && play() && online());
+    EXPECT_DOUBLE_EQ(logo()->y(), r.logo);
+    EXPECT_DOUBLE_EQ(play()->y(), r.play);
+    EXPECT_DOUBLE_EQ(online()->y(), r.online);
+    for (auto& [img, y] : {std::pair{rate(), r.rateY}, std::pair{more(), r.moreY}}) {
+      if (y == 0) {
+        EXPECT_EQ(img, nullptr);
+      } else {
+        ASSERT_NE(img, nullptr);
+        EXPECT_DOUBLE_EQ(img->y(), y);
+        EXPECT_DOUBLE_EQ(img->x(), pellimar::_W2);
+      }
+    }
+    // A starter is filed only for a button that is shown.
+    EXPECT_EQ(pellimar::timerStash.count("rate_btn"), r.rate ? 1u : 0u);
+    EXPECT_EQ(pellimar::timerStash.count("other_btn"), r.more ? 1u : 0u);
+    runMs(2000);  // every starter due, none touching a missing button
+    enter("stand_in");
+  }
+}
+
+TEST_F(TitleScreenTest, OpenPopupBlocksTheControlsButNotTheMusicSwitch) {
+  enter("title_screen");
+  auto on = online();
+  ASSERT_TRUE(on);
+  tap(on->x(), on->y());
+  runMs(200);
+  ASSERT_TRUE(pellimar::popupShowing);
+  EXPECT_EQ(images("level_select/popup_base_200x200.png").size(), 1u);
+
+  size_t urls = platform::openedURLs().size();
+  // Play lies under the panel's text, the others outside the panel.
+  for (auto& b : {play(), rate(), more(), image("btn_twitter_128x128.png"), image("btn_facebook_128x128.png")}) {
+    ASSERT_TRUE(b);
+    tap(b->x(), b->y());
+  }
+  runMs(400);
+  EXPECT_EQ(e().scenes().currentName(), "title_screen");
+  EXPECT_EQ(platform::openedURLs().size(), urls);
+  EXPECT_EQ(images("level_select/popup_base_200x200.png").size(), 1u) << "no second popup";
+
+  bool music = pellimar::savedData.play_music;
+  auto sw = image(music ? "btn_music_enabled_45x48_2x.png" : "btn_music_disabled_45x48_2x.png");
+  ASSERT_TRUE(sw);
+  tap(sw->x(), sw->y());
+  EXPECT_NE(pellimar::savedData.play_music, music);
+  EXPECT_TRUE(image(music ? "btn_music_disabled_45x48_2x.png" : "btn_music_enabled_45x48_2x.png"));
+  auto saved = platform::readTextFile(h_->dir().file("data.txt"));
+  ASSERT_TRUE(saved);
+  EXPECT_NE(saved->find(music ? "play_music=false" : "play_music=true"), std::string::npos);
+
+  // Closing the popup gives the controls back.
+  auto close = image("level_select/popup_close_button_68x72.png");
+  ASSERT_TRUE(close);
+  platform::Vec2 c = close->localToContent(0, 0);
+  tap(c.x, c.y);
+  EXPECT_FALSE(pellimar::popupShowing);
+  runMs(300);
+  EXPECT_TRUE(images("level_select/popup_base_200x200.png").empty());
+  tap(play()->x(), play()->y());
+  runMs(400);
+  EXPECT_EQ(e().scenes().currentName(), "level_select");
+}
+
+TEST_F(TitleScreenTest, PlayOpensTheMapAtTheLastStagePlayedOrStageOne) {
+  pellimar::ServiceLog log;
+  pellimar::playtomic = pellimar::makeRecordingGameAnalytics(log);
+  pellimar::_playtomic_enabled = true;
+  struct Row {
+    double lastStage;
+    int stage;
+  };
+  for (const Row& r : {Row{0, 1}, Row{3, 3}}) {
+    SCOPED_TRACE(r.lastStage);
+    pellimar::savedData.last_stage_played = r.lastStage;
+    pellimar::_current_stage = 0;
+    enter("title_screen");
+    tap(play()->x(), play()->y());
+    EXPECT_EQ(pellimar::_current_stage, r.stage);
+    runMs(400);
+    EXPECT_EQ(e().scenes().currentName(), "level_select");
+  }
+  EXPECT_EQ(std::count(log.calls.begin(), log.calls.end(), "playtomic Play"), 1) << "once per run";
+}
+
+TEST_F(TitleScreenTest, LeavingEarlyCancelsTheWobbleStarters) {
+  enter("title_screen");
+  std::vector<platform::TimerHandle> starters;
+  for (const char* name : {"online_challenge", "rate_btn", "other_btn"}) {
+    ASSERT_EQ(pellimar::timerStash.count(name), 1u) << name;
+    starters.push_back(pellimar::timerStash[name]);
+  }
+  // Entered 400 ms ago: leave before the first starter is due.
+  e().scenes().gotoScene("stand_in");
+  e().frame();
+  ASSERT_EQ(e().scenes().currentName(), "stand_in");
+  EXPECT_TRUE(pellimar::timerStash.empty());
+  EXPECT_FALSE(pellimar::popupShowing);
+  runMs(2500);
+  for (auto& t : starters) {
+    EXPECT_FALSE(t.active());
+    EXPECT_EQ(t.count(), 0) << "a starter fired after the title was left";
+  }
+}
+
+TEST_F(TitleScreenTest, TweetCutsTheKeptTextAndReportsTheRefusal) {
+  enter("title_screen");
+  pellimar::lastTweetText = std::string(200, 'a');
+  auto icon = image("btn_twitter_128x128.png");
+  tap(icon->x(), icon->y());
+  ASSERT_TRUE(pellimar::popupShowing);
+  auto send = image("btn_tweet_365x128.png");
+  ASSERT_TRUE(send);
+  platform::Vec2 p = send->localToContent(0, 0);
+  tap(p.x, p.y);
+  EXPECT_FALSE(pellimar::popupShowing);
+  // 140 minus the link suffix (a blank and no link here), " #Pellimar" and 7.
+  EXPECT_EQ(pellimar::lastTweetText, std::string(140 - 1 - 10 - 7, 'a'));
+  EXPECT_TRUE(showsText("Tweet failed"));
+}
+
+}  // namespace
