@@ -1,22 +1,11 @@
 // Stage 3, "Harder Stacks": nine time levels on fixed platforms.
 #include "app/layout.h"
 #include "levels/live_skin_backgrounds.h"
+#include "levels/level_notation.h"
 #include "levels/stage_definition.h"
 
 namespace pellimar {
-namespace {
-
-// A fixed platform; dx from the content centre, dy from the bottom edge (negative = higher).
-static_jewel_entry piece(const char* shape, double w, double h, double rot, double dx, double dy,
-                         const char* colour = "") {
-  return {shape, w, h, rot, _W2 + dx, screenBottom + dy, colour, {}};
-}
-
-shelf_icon_entry jewel(const char* shape, double w, double h, double rot = 0, const char* colour = "") {
-  return {shape, w, h, rot, colour};
-}
-
-}  // namespace
+using namespace level_notation;
 
 stage_definition stage03() {
   stage_definition s;

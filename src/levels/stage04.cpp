@@ -3,20 +3,14 @@
 
 #include "app/layout.h"
 #include "levels/live_skin_backgrounds.h"
+#include "levels/level_notation.h"
 #include "levels/stage_definition.h"
 
 namespace pellimar {
+using namespace level_notation;
+
 namespace {
 
-// A piece placed with dx from the content centre and dy from the bottom edge (negative = higher).
-static_jewel_entry piece(const char* shape, double w, double h, double rot, double dx, double dy,
-                         const char* colour = "") {
-  return {shape, w, h, rot, _W2 + dx, screenBottom + dy, colour, {}};
-}
-
-shelf_icon_entry jewel(const char* shape, double w, double h, double rot = 0, const char* colour = "") {
-  return {shape, w, h, rot, colour};
-}
 
 // How a moving obstacle goes out; it always comes back the same way to where it started.
 struct motion {

@@ -1,20 +1,14 @@
 // Stage 6, "Survivor Stacks": no clock; the score is how many jewels stay up.
 #include "app/layout.h"
 #include "levels/live_skin_backgrounds.h"
+#include "levels/level_notation.h"
 #include "levels/stage_definition.h"
 
 namespace pellimar {
+using namespace level_notation;
+
 namespace {
 
-// A fixed platform; dx from the content centre, dy from the bottom edge (negative = higher).
-static_jewel_entry piece(const char* shape, double w, double h, double rot, double dx, double dy,
-                         const char* colour = "") {
-  return {shape, w, h, rot, _W2 + dx, screenBottom + dy, colour, {}};
-}
-
-shelf_icon_entry jewel(const char* shape, double w, double h, double rot = 0, const char* colour = "") {
-  return {shape, w, h, rot, colour};
-}
 
 // 6-2's box takes eleven pieces; the rest of its 70-jewel shelf is marbles.
 constexpr int kJewelBoxShelfSize = 70;
