@@ -262,12 +262,15 @@ TEST_F(LevelEffects, AThreeStarResultStartsTheFallingStarsAfterASecond) {
     runMs(900);
     EXPECT_EQ(particlesNamed("colored_stars_32.png"), 0) << "not before a second";
     runMs(200);
-    if (c.stars)
+    if (c.stars) {
       EXPECT_GT(particlesNamed("colored_stars_32.png"), 0);
-    else
+    } else {
       EXPECT_EQ(particlesNamed("colored_stars_32.png"), 0);
+    }
     runMs(2000);
-    if (!c.stars) EXPECT_EQ(particlesNamed("colored_stars_32.png"), 0) << "two stars start nothing";
+    if (!c.stars) {
+      EXPECT_EQ(particlesNamed("colored_stars_32.png"), 0) << "two stars start nothing";
+    }
     e().scenes().exitCurrent();
   }
 }
@@ -300,7 +303,8 @@ TEST_F(LevelPause, APauseDuringTheCountInHoldsGoAndLeavesTheTimeAlone) {
   pressPause();
   ASSERT_TRUE(lp.isPaused);
   const double pausedAt = e().now();
-  if (lp.countdownImage) EXPECT_DOUBLE_EQ(lp.countdownImage->alpha(), 0.25);
+  ASSERT_TRUE(lp.countdownImage);
+  EXPECT_DOUBLE_EQ(lp.countdownImage->alpha(), 0.25);
   runMs(2000);
   EXPECT_FALSE(_level_has_started) << "go waits while paused";
   pressPause();
@@ -361,13 +365,9 @@ TEST_F(LevelPause, APauseAfterGoHoldsBodiesObstaclesAndTheScore) {
   EXPECT_NEAR(e().now() - go, 2000 + paused, 2 * e().frameMs());
   EXPECT_NEAR(obstacle->x(), 100, 3);
 
-  auto j2 = drop(200, 300);
-  for (int k = 0; k < 60; ++k) { e().frame(); if (k % 3 == 0) printf("j2 %g %g %g\n", j2->x(), j2->y(), j2->rotation()); }
+  drop(95, 385);
   ASSERT_EQ(iconsOnShelf(), 0);
   ASSERT_TRUE(runUntil([] { return _succeeded || _failed; }, 8000));
-  printf("now-go %g\n", e().now()-go);
-  if (lp.droppedGroup) for (auto& c : lp.droppedGroup->children()) printf("dropped %g %g\n", c->x(), c->y());
-  if (lp.staticGroup) for (auto& c : lp.staticGroup->children()) printf("static %g %g\n", c->x(), c->y());
   ASSERT_TRUE(_succeeded);
   EXPECT_NEAR(lp.levelDuration, e().now() - go - paused, 1e-6);
 }

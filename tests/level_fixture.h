@@ -164,7 +164,7 @@ class GameTest : public HeadlessEngineTest {
     return n;
   }
 
-  double enteredAt_ = 0;
+  double enteredAt_ = 0;  // clock of the frame that built the level
   std::optional<std::array<pellimar::stage_definition, 7>> savedStages_;
 };
 

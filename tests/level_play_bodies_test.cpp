@@ -42,7 +42,9 @@ void expectFixtures(const Jewel& j, const Material& m, const std::string& what) 
   int n = 0;
   for (const b2Fixture* f = j.body()->GetFixtureList(); f; f = f->GetNext(), ++n) {
     EXPECT_EQ(f->GetType() == b2Shape::e_circle, m.circle);
-    if (m.circle) EXPECT_NEAR(f->GetShape()->m_radius * platform::kUnitsPerMetre, j.jewelWidth / 2, 1e-4);
+    if (m.circle) {
+      EXPECT_NEAR(f->GetShape()->m_radius * platform::kUnitsPerMetre, j.jewelWidth / 2, 1e-4);
+    }
     EXPECT_NEAR(f->GetDensity(), m.density, 1e-6);
     EXPECT_NEAR(f->GetFriction(), m.friction, 1e-6);
     EXPECT_NEAR(f->GetRestitution(), m.bounce, 1e-6);

@@ -225,7 +225,9 @@ TEST_F(LevelPlayShelf, RefusedTouchesFallThrough) {
     SCOPED_TRACE(c.what);
     newLevel().icon(iconEntry("square", 20, 20), 4);
     enterLevel();
-    if (c.go) ASSERT_TRUE(runToGo());
+    if (c.go) {
+      ASSERT_TRUE(runToGo());
+    }
     if (c.pause) {
       touch("began", screenLeft + 30.5, lp.playAreaTop + 36);
       touch("ended", screenLeft + 30.5, lp.playAreaTop + 36);

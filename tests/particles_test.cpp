@@ -183,7 +183,9 @@ TEST_F(ParticlesTest, EmitterDirectionAndWeightMoveParticles) {
     auto sign = [](double v) { return std::abs(v) < 1e-6 ? 0 : v > 0 ? 1 : -1; };
     EXPECT_EQ(sign(dx), c.sx) << "rotation " << c.rotation << " weight " << c.weight;
     EXPECT_EQ(sign(dy), c.sy) << "rotation " << c.rotation << " weight " << c.weight;
-    if (c.weight == 0) EXPECT_NEAR(std::hypot(dx, dy), 25, 1.5);
+    if (c.weight == 0) {
+      EXPECT_NEAR(std::hypot(dx, dy), 25, 1.5);
+    }
   }
 }
 

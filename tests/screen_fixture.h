@@ -26,7 +26,7 @@ class ScreenTest : public HeadlessEngineTest {
     if (HasFatalFailure()) return;
     pellimar::config(e());
     pellimar::main(e(), {}, "stand_in");
-    frames(1);
+    runMs(400);
   }
   void TearDown() override {
     if (h_ && h_->ok()) e().scenes().exitCurrent();
@@ -41,7 +41,9 @@ class ScreenTest : public HeadlessEngineTest {
   // Goes to a scene and waits until its fade-in is over.
   void enter(const std::string& name) {
     e().scenes().gotoScene(name, 250);
-    runMs(400);
+    runMs(300);
+    ASSERT_EQ(e().scenes().currentName(), name);
+    ASSERT_FALSE(e().scenes().transitioning());
   }
   void touch(const std::string& phase, double x, double y) { e().input().dispatchTouch(e().stage(), phase, x, y); }
   void tap(double x, double y) {
@@ -87,8 +89,9 @@ class ScreenTest : public HeadlessEngineTest {
     auto v = images(file);
     return v.empty() ? nullptr : v.front();
   }
+  // Anywhere on the stage (the on-screen message belongs to no scene).
   bool showsText(const std::string& text) {
-    for (auto& t : all<platform::BitmapText>())
+    for (auto& t : all<platform::BitmapText>(e().stage().shared_from_this()))
       if (t->text() == text) return true;
     return false;
   }

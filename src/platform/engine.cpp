@@ -102,6 +102,7 @@ Engine::~Engine() {
     renderer_.reset();
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
     if (surface_) SDL_FreeSurface(surface_);
+    if (accelerometer_) SDL_SensorClose(accelerometer_);
     if (window_) SDL_DestroyWindow(window_);
     g_engine = nullptr;
   }
@@ -164,6 +165,12 @@ bool Engine::init(std::string& error) {
       return false;
     }
     audio_ = makeMixerAudio();
+    // A real accelerometer, when the device has one; otherwise the arrow keys tilt.
+    for (int i = 0; i < SDL_NumSensors(); ++i)
+      if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
+        accelerometer_ = SDL_SensorOpen(i);
+        break;
+      }
   }
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
   renderer_ = std::make_unique<Renderer>(sdlRenderer_);
@@ -251,9 +258,18 @@ void Engine::pollEvents() {
           if (!ev.key.repeat) input_.dispatchKey("back", ev.type == SDL_KEYDOWN ? "down" : "up");
         }
         break;
+      case SDL_SENSORUPDATE:
+        if (accelerometer_ && ev.sensor.which == SDL_SensorGetInstanceID(accelerometer_)) {
+          // m/s^2 to g, as the game reads gravity.
+          const float* d = ev.sensor.data;
+          input_.dispatchAccelerometer(d[0] / SDL_STANDARD_GRAVITY, -d[1] / SDL_STANDARD_GRAVITY,
+                                       d[2] / SDL_STANDARD_GRAVITY);
+        }
+        break;
       default: break;
     }
   }
+  if (accelerometer_) return;
   // Without a tilt sensor the arrow keys tilt the device.
   const Uint8* keys = SDL_GetKeyboardState(nullptr);
   double target = keys[SDL_SCANCODE_LEFT] ? -0.6 : keys[SDL_SCANCODE_RIGHT] ? 0.6 : 0.0;

@@ -125,6 +125,7 @@ class Engine {
   size_t scriptPos_ = 0;
   std::mt19937 rng_{12345};
   bool mouseDown_ = false;
+  struct _SDL_Sensor* accelerometer_ = nullptr;
   double tiltX_ = 0;
   Profile profile_;
 };

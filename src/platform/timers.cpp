@@ -37,7 +37,8 @@ void Timers::update(double now) {
   // Take the due ones first: callbacks may add or cancel timers.
   std::vector<std::shared_ptr<TimerRecord>> due;
   for (auto& t : timers_)
-    if (!t->cancelled && !t->done && !t->paused && t->dueMs <= now) due.push_back(t);
+    // The frame clock is fractional: a hair's difference must not cost a whole frame.
+    if (!t->cancelled && !t->done && !t->paused && t->dueMs <= now + 1e-6) due.push_back(t);
   std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
     return a->dueMs != b->dueMs ? a->dueMs < b->dueMs : a->seq < b->seq;
   });

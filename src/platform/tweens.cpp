@@ -38,7 +38,9 @@ void Tweens::update(double now) {
       t->done = true;
       continue;
     }
-    if (now < t->beginMs) continue;
+    // The frame clock is fractional: a hair's difference must not cost a whole frame.
+    constexpr double kSlack = 1e-6;
+    if (now + kSlack < t->beginMs) continue;
     if (!t->started) {
       t->started = true;
       t->from.clear();
@@ -48,7 +50,7 @@ void Tweens::update(double now) {
     }
     double time = t->params.time.value_or(500);
     double progress = time <= 0 ? 1 : (now - t->beginMs) / time;
-    if (progress >= 1) {
+    if (time <= 0 || now + kSlack - t->beginMs >= time) {
       for (auto& [p, v] : t->params.targets) obj->setProp(p, v);
       t->done = true;
       if (t->params.onComplete) {

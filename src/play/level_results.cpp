@@ -160,8 +160,10 @@ void showButtons(double y, bool compact) {
 
   for (auto& b : g_buttons) {
     if (!b.image) continue;
-    if (g_resultsShowing) {
-      b.image->setAlpha(0);
+    const bool dimmedNext = b.kind == "next" && !nextEnabled();
+    if (g_resultsShowing) b.image->setAlpha(0);
+    // A dimmed Next fades only to its dim alpha: a fade to full alongside would win.
+    if (g_resultsShowing && !dimmedNext) {
       TweenParams p;
       p.to(Prop::Alpha, 1);
       p.time = 750;
@@ -174,7 +176,7 @@ void showButtons(double y, bool compact) {
       };
       trackedTo(b.image, p);
     }
-    if (b.kind == "next" && !nextEnabled()) {
+    if (dimmedNext) {
       TweenParams p;
       p.to(Prop::Alpha, 0.18);
       p.time = 375;

@@ -137,7 +137,7 @@ std::shared_ptr<StagePage> buildStagePage(int k) {
   if (k > stagesLength()) {
     BitmapTextOptions o;
     o.lineAlign = "CENTER";
-    const double scale = 0.45;
+    const double scale = 0.36;
     o.background = TextBackground{0, 0, 0, 0.75, 30 / scale, 30 / scale, 30 / scale, 30 / scale};
     RGB c = text_colors["white"];
     auto t = make<BitmapText>(ZORP_FONT2, "More Coming!|Thanks for your support!", c.r, c.g, c.b, 255, o);

@@ -1,0 +1,81 @@
+// The game binary played headless as a player would: title, Play, the map, level 1-1's
+// popup, four jewels stacked, the results, Next, and the back key to the map.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+extern char** environ;
+
+namespace {
+
+using pellimar_test::TempDir;
+
+std::string slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// Exit status of the game run with args, or -1 when it did not exit normally.
+int runGame(const TempDir& dir, std::vector<std::string> args) {
+  args.insert(args.begin(), PELLIMAR_BINARY);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::string out = dir.file("stdout.txt"), err = dir.file("stderr.txt");
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) return -1;
+  int ws = 0;
+  waitpid(pid, &ws, 0);
+  return WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+}
+
+TEST(EndToEnd, PlayTheFirstLevelFromTheTitleScreen) {
+  TempDir dir;
+  const std::string user = dir.file("user");
+  std::filesystem::create_directories(user);
+  const std::vector<std::string> shots = {"title", "map", "popup", "level", "stacked", "results", "next", "map_after"};
+  auto shot = [&](const std::string& name) { return " shot " + dir.file(name + ".png") + "\n"; };
+  // The default screen shows content 0..320 x 0..480; the shelf's active icon sits
+  // at (screenRight - 25.5, screenTop + 22) and the platform on the bottom edge.
+  std::string drops;
+  for (int i = 0; i < 4; ++i) {
+    int t = 9500 + 2000 * i;
+    drops += std::to_string(t) + " touch began 294.5 22\n" + std::to_string(t + 50) + " touch moved 160 240\n" +
+             std::to_string(t + 100) + " touch ended 160 240\n";
+  }
+  std::string script = "1500" + shot("title") +
+                       "1600 touch began 160 290\n1650 touch ended 160 290\n"  // Play
+                       "2800" + shot("map") +
+                       "2900 touch began 50 95\n2950 touch ended 50 95\n"  // level 1-1's building
+                       "3300" + shot("popup") +
+                       "3400 touch began 160 295\n3450 touch ended 160 295\n"  // Play in the popup
+                       "4500" + shot("level") + drops + "16000" + shot("stacked") + "24000" + shot("results") +
+                       "24100 touch began 245 220\n24150 touch ended 245 220\n"  // Next
+                       "25500" + shot("next") + "25600 key back\n27000" + shot("map_after");
+  const std::string scriptFile = dir.file("play.txt");
+  std::ofstream(scriptFile) << script;
+
+  ASSERT_EQ(runGame(dir, {"--headless", "--userdir", user, "--script", scriptFile}), 0) << slurp(dir.file("stderr.txt"));
+  for (const auto& s : shots) EXPECT_TRUE(std::filesystem::exists(dir.file(s + ".png"))) << s;
+  std::string data = slurp(user + "/data.txt");
+  EXPECT_NE(data.find("best_scores:Simple Start="), std::string::npos) << data;
+  EXPECT_NE(data.find("best_stars:Simple Start="), std::string::npos) << data;
+  EXPECT_NE(data.find("last_stage_played=1"), std::string::npos) << data;
+}
+
+}  // namespace

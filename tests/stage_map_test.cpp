@@ -1,0 +1,221 @@
+// The stage map: which levels are open from the saved record, paging on release, the
+// level popup's best line and the tap slop of a square.
+#include <gtest/gtest.h>
+
+#include "app/constants.h"
+#include "app/layout.h"
+#include "levels/stages.h"
+#include "play/pausable_transitions.h"
+#include "screen_fixture.h"
+#include "screens/stage_map.h"
+
+namespace {
+
+using pellimar::LevelSquare;
+using pellimar_test::ScreenTest;
+
+class StageMapTest : public ScreenTest {
+ protected:
+  void enterMap(int stage = 1) {
+    pellimar::_current_stage = stage;
+    enter("level_select");
+    runMs(stage * 333 + 100);  // the glide to the start page
+  }
+  std::shared_ptr<LevelSquare> square(int s, int level) {
+    for (auto& sq : all<LevelSquare>())
+      if (sq->s == s && sq->level == level) return sq;
+    return nullptr;
+  }
+  int settledPage() const { return static_cast<int>(pellimar::settledOffset / pellimar::screenWidth + 0.5) + 1; }
+  std::shared_ptr<platform::Group> popup() {
+    for (auto& g : all<platform::Group>())
+      if (g->name == "level_popup") return g;
+    return nullptr;
+  }
+};
+
+TEST_F(StageMapTest, SavedBestsOpenLevelsInMapOrder) {
+  const std::string lastOfStage1 = pellimar::levelTitle(1, pellimar::stages[1].levelCount());
+  pellimar::savedData.best_scores = {{"Simple Start", 7.4}, {pellimar::levelTitle(1, 2), 9}, {lastOfStage1, 20}};
+  pellimar::savedData.best_stars = {{"Simple Start", 3}};
+  enterMap();
+  struct Row {
+    int s, level;
+    bool open;
+    int stars;
+    bool pulsing;
+  };
+  const Row rows[] = {
+      {1, 1, true, 3, false},   // always open; best and stars saved
+      {1, 2, true, 1, false},   // best without stars: index 1
+      {1, 3, true, 1, true},    // open without a best
+      {1, 4, false, 1, false},  // the level before has no best
+      {2, 1, true, 1, true},    // the last level of stage 1 has a best
+      {2, 2, false, 1, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.s << "-" << r.level);
+    auto sq = square(r.s, r.level);
+    ASSERT_TRUE(sq);
+    EXPECT_EQ(sq->unlocked, r.open);
+    EXPECT_EQ(sq->levelStarsCompleted, r.stars);
+    EXPECT_EQ(!images("level_select/Lock_Small_62x65.png", sq).empty(), !r.open);
+    EXPECT_EQ(images(pellimar::starFilename(r.stars), sq).size(), r.open ? 1u : 0u);
+    EXPECT_EQ(!pellimar::runningTransitions(sq).empty(), r.pulsing);
+  }
+  EXPECT_DOUBLE_EQ(square(1, 1)->levelPreviousBest, 7.4);
+  EXPECT_DOUBLE_EQ(square(1, 3)->levelPreviousBest, -1);
+  EXPECT_EQ(all<pellimar::StagePage>().size(), 7u);
+}
+
+TEST_F(StageMapTest, ReleaseMovesAtMostOnePageAndStopsAtTheEnds) {
+  struct Row {
+    int startStage;
+    std::vector<double> drags;  // finger movement of each drag (negative: to the left)
+    int page;
+  };
+  const Row rows[] = {
+      {1, {-24}, 1},       {1, {-25}, 2},       {2, {24}, 2},  {2, {25}, 1},
+      {3, {-700}, 4},      {3, {400}, 2},       {3, {700}, 1},  // past page 1
+      {1, {100}, 1},       {6, {-25}, 7},       {6, {-25, -200}, 7},  // past the closing page
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "from stage " << r.startStage << ", first drag " << r.drags[0]);
+    enterMap(r.startStage);
+    ASSERT_EQ(settledPage(), r.startStage);
+    for (double dx : r.drags) {
+      drag(160, 470, dx);
+      runMs(400);
+    }
+    EXPECT_EQ(settledPage(), r.page);
+    EXPECT_DOUBLE_EQ(pellimar::scrollOffset, pellimar::settledOffset);
+    for (auto& page : pellimar::stagePages) EXPECT_NEAR(page->x(), page->origX - pellimar::settledOffset, 1e-6);
+    enter("stand_in");
+  }
+}
+
+TEST_F(StageMapTest, CancelledDragReturnsToTheSettledPage) {
+  enterMap(2);
+  drag(160, 470, -150, "cancelled");
+  runMs(400);
+  EXPECT_EQ(settledPage(), 2);
+  for (auto& page : pellimar::stagePages) EXPECT_NEAR(page->x(), page->origX - pellimar::settledOffset, 1e-6);
+  drag(160, 470, -30);  // the next drag starts afresh
+  runMs(400);
+  EXPECT_EQ(settledPage(), 3);
+}
+
+TEST_F(StageMapTest, PopupBestLineByLevelKind) {
+  int survivorStage = 0, survivorLevel = 0;
+  for (int s = 1; s <= 6 && !survivorStage; ++s)
+    for (int j = 1; j <= pellimar::stages[s].levelCount(); ++j)
+      if (pellimar::stages[s].flag(pellimar::stages[s].level_survivor, j)) {
+        survivorStage = s;
+        survivorLevel = j;
+        break;
+      }
+  ASSERT_NE(survivorStage, 0);
+  pellimar::savedData.best_scores = {{"Simple Start", 12.34},
+                                     {pellimar::levelTitle(survivorStage, survivorLevel), 12}};
+  enterMap();
+  struct Row {
+    int s, level;
+    const char* line;
+  };
+  const Row rows[] = {
+      {1, 2, "Best Score: none"},
+      {survivorStage, survivorLevel, "Your Best: 12"},
+      {1, 1, "Your Best: 12.3 sec"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.line);
+    auto sq = square(r.s, r.level);
+    ASSERT_TRUE(sq);
+    auto p = pellimar::newLevelPopup(*sq, 100, 100);
+    EXPECT_TRUE(showsText(r.line));
+    EXPECT_TRUE(pellimar::mapPopupShowing);
+    p->removeSelf();
+    pellimar::mapPopupShowing = false;
+  }
+}
+
+TEST_F(StageMapTest, TwelveUnitsIsATapThirteenADrag) {
+  struct Row {
+    double move;
+    bool popup;
+  };
+  for (const Row& r : {Row{12, true}, Row{-12, true}, Row{13, false}, Row{-13, false}}) {
+    SCOPED_TRACE(r.move);
+    enterMap();
+    auto sq = square(1, 1);
+    ASSERT_TRUE(sq);
+    platform::Vec2 at = sq->localToContent(0, 0);
+    drag(at.x, at.y, r.move);
+    EXPECT_EQ(pellimar::mapPopupShowing, r.popup);
+    EXPECT_EQ(popup() != nullptr, r.popup);
+    EXPECT_TRUE(sq->inside->tint().r == 1 && sq->inside->tint().b == 1) << "the building is white again";
+    runMs(400);
+    // Either way the pages come to rest on page 1.
+    EXPECT_EQ(settledPage(), 1);
+    for (auto& page : pellimar::stagePages) EXPECT_NEAR(page->x(), page->origX, 1e-6);
+    enter("stand_in");
+  }
+}
+
+TEST_F(StageMapTest, OpenPopupFreezesTheMapButNotTheMusicSwitch) {
+  enterMap();
+  auto sq = square(1, 1);
+  platform::Vec2 at = sq->localToContent(0, 0);
+  tap(at.x, at.y);
+  ASSERT_TRUE(pellimar::mapPopupShowing);
+  runMs(300);
+  drag(160, 470, -100);
+  runMs(400);
+  EXPECT_EQ(settledPage(), 1);
+  EXPECT_DOUBLE_EQ(pellimar::stagePages[0]->x(), 0);
+  auto home = image("btn_home_45x48_2x.png");
+  tap(home->x(), home->y());
+  runMs(100);
+  EXPECT_EQ(e().scenes().currentName(), "level_select");
+  bool music = pellimar::savedData.play_music;
+  auto sw = pellimar::savedData.play_music ? image("btn_music_enabled_45x48_2x.png")
+                                           : image("btn_music_disabled_45x48_2x.png");
+  tap(sw->x(), sw->y());
+  EXPECT_NE(pellimar::savedData.play_music, music);
+
+  // Play in the popup starts the level.
+  auto play = image("level_select/btn_play_99x42_2x.png");
+  ASSERT_TRUE(play);
+  platform::Vec2 p = play->localToContent(0, 0);
+  tap(p.x, p.y);
+  EXPECT_FALSE(pellimar::mapPopupShowing);
+  EXPECT_EQ(pellimar::_current_stage, 1);
+  EXPECT_EQ(pellimar::_current_level, 1);
+  EXPECT_FALSE(pellimar::_repeating_last_level);
+  runMs(400);
+  EXPECT_EQ(e().scenes().currentName(), "game");
+}
+
+TEST_F(StageMapTest, ViewLeaderboardAsksForTheLoginAndKeepsTheLevel) {
+  enterMap();
+  auto sq = square(1, 1);
+  platform::Vec2 at = sq->localToContent(0, 0);
+  tap(at.x, at.y);
+  runMs(300);
+  auto board = image("level_select/btn_view_leaderboard_166x32_2x.png");
+  ASSERT_TRUE(board);
+  platform::Vec2 b = board->localToContent(0, 0);
+  tap(b.x, b.y);
+  EXPECT_EQ(popup(), nullptr);
+  EXPECT_TRUE(pellimar::mapPopupShowing) << "the login popup is open";
+  EXPECT_TRUE(showsText("Leaderboards!"));
+  EXPECT_EQ(pellimar::_current_level, 1);
+  runMs(300);
+  auto close = image("level_select/popup_close_button_68x72.png");
+  platform::Vec2 c = close->localToContent(0, 0);
+  tap(c.x, c.y);
+  EXPECT_FALSE(pellimar::mapPopupShowing);
+  EXPECT_EQ(e().scenes().currentName(), "level_select");
+}
+
+}  // namespace
