@@ -118,6 +118,8 @@ bool Engine::init(std::string& error) {
   device_ = detectDevice();
   for (const auto& kv : opts_.deviceOverrides) applyDeviceOverride(device_, kv);
 
+  // Pictures are drawn scaled and turned: filter them smoothly.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   if (opts_.headless) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, device_.screenW, device_.screenH, 32, SDL_PIXELFORMAT_RGBA32);
     sdlRenderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;

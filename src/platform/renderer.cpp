@@ -3,6 +3,8 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -75,6 +77,25 @@ void Renderer::drawTexture(const Texture& t, const int src[4], double x0, double
     v0 = static_cast<float>(src[1]) / t.h;
     u1 = static_cast<float>(src[0] + src[2]) / t.w;
     v1 = static_cast<float>(src[1] + src[3]) / t.h;
+  }
+  // A turn and a scale (no skew) is drawn as a rotated copy: SDL's software rasteriser
+  // garbles large textured triangles, while its rotated copy is exact.
+  double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+  double dot = m.a * m.c + m.b * m.d;
+  if (sx > 0 && sy > 0 && std::abs(dot) < 1e-9 * sx * sy) {
+    double det = m.a * m.d - m.b * m.c;
+    double angle = std::atan2(m.b, m.a) * 180 / M_PI;
+    double w = (x1 - x0) * sx, h = (y1 - y0) * sy;
+    Vec2 centre = m.apply((x0 + x1) / 2, (y0 + y1) / 2);
+    SDL_FRect dst{static_cast<float>(centre.x - w / 2), static_cast<float>(centre.y - h / 2), static_cast<float>(w),
+                  static_cast<float>(h)};
+    SDL_Rect srcRect{0, 0, t.w, t.h};
+    if (src[2] > 0 && src[3] > 0) srcRect = {src[0], src[1], src[2], src[3]};
+    auto byte = [](double v) { return static_cast<Uint8>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255 + 0.5); };
+    SDL_SetTextureColorMod(t.tex, byte(tint.r), byte(tint.g), byte(tint.b));
+    SDL_SetTextureAlphaMod(t.tex, byte(tint.a * alpha));
+    SDL_RenderCopyExF(r_, t.tex, &srcRect, &dst, angle, nullptr, det < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    return;
   }
   SDL_Vertex v[4] = {vert(m, x0, y0, tint, alpha, u0, v0), vert(m, x1, y0, tint, alpha, u1, v0),
                      vert(m, x1, y1, tint, alpha, u1, v1), vert(m, x0, y1, tint, alpha, u0, v1)};

@@ -95,8 +95,7 @@ void twitterFailed() {
 // This build has no microblog client: every post is refused.
 void tweet(const microblog_callbacks& cb, const std::string&) { cb.twitterFailed(); }
 
-// The rays as a grid of tiles of one picture: the software renderer garbles a single
-// large turned quad, small ones draw fine.
+// The rays turn slowly about the content centre.
 std::shared_ptr<Group> sunriseRays(Group& g) {
   auto whole = utils::newImageRectNoGroup("title_screen/sunrise_320x480_2x.png", screenWidth, screenHeight);
   if (!whole) return nullptr;
@@ -104,19 +103,8 @@ std::shared_ptr<Group> sunriseRays(Group& g) {
   rays->name = "sunrise";
   g.insert(rays);
   rays->setPosition(centerX, centerY);
-  const int n = 4;
-  const auto& tex = whole->texture();
-  const int tw = tex ? tex->w : 0, th = tex ? tex->h : 0;
-  const double cw = screenWidth / n, ch = screenHeight / n;
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j) {
-      auto tile = make<Image>(tex, cw, ch);
-      tile->setFileName(whole->fileName());
-      tile->setSourceRect(i * tw / n, j * th / n, (i + 1) * tw / n - i * tw / n, (j + 1) * th / n - j * th / n);
-      tile->setPosition(-screenWidth / 2 + (i + 0.5) * cw, -screenHeight / 2 + (j + 0.5) * ch);
-      rays->insert(tile);
-    }
-  whole->removeSelf();
+  rays->insert(whole);
+  whole->setPosition(0, 0);
   return rays;
 }
 
