@@ -13,7 +13,6 @@
 
 #include "test_support.h"
 
-extern char** environ;
 
 namespace {
 
@@ -25,23 +24,8 @@ std::string slurp(const std::string& path) {
 }
 
 // Exit status of the game run with args, or -1 when it did not exit normally.
-int runGame(const TempDir& dir, std::vector<std::string> args) {
-  args.insert(args.begin(), PELLIMAR_BINARY);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::string out = dir.file("stdout.txt"), err = dir.file("stderr.txt");
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return -1;
-  int ws = 0;
-  waitpid(pid, &ws, 0);
-  return WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+int runGame(const TempDir& dir, const std::vector<std::string>& args) {
+  return pellimar_test::runGameBinary(args, dir.file("stdout.txt"), dir.file("stderr.txt"));
 }
 
 TEST(EndToEnd, PlayTheFirstLevelFromTheTitleScreen) {

@@ -13,7 +13,6 @@
 
 #include "test_support.h"
 
-extern char** environ;
 
 namespace {
 
@@ -36,22 +35,7 @@ std::pair<uint32_t, uint32_t> pngSize(const std::string& bytes) {
 }
 
 int run(const std::vector<std::string>& args, const std::string& errPath) {
-  std::vector<std::string> all = {PELLIMAR_BINARY};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return -1;
-  int ws = 0;
-  waitpid(pid, &ws, 0);
-  return WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+  return pellimar_test::runGameBinary(args, "/dev/null", errPath);
 }
 
 TEST(LevelPlayHeadlessRun, ScriptedLevelWritesItsScreenshots) {

@@ -97,7 +97,9 @@ class PlaythroughTest : public GameTest {
         JewelPtr held = dropFrom(icon->x(), icon->y(), _W2 + s.dx, screenBottom + s.dy);
         ASSERT_TRUE(held) << "the shelf refused the touch";
         ASSERT_TRUE(held->body()) << "the jewel was not let go";
-        if (const double* m = lp.minDropHeight()) EXPECT_LE(held->contentBounds().yMax, screenBottom - *m + 1e-6);
+        if (const double* m = lp.minDropHeight()) {
+          EXPECT_LE(held->contentBounds().yMax, screenBottom - *m + 1e-6);
+        }
       }
       runMs(s.waitMs);
     }

@@ -14,7 +14,6 @@
 
 #include "test_support.h"
 
-extern char** environ;
 
 namespace {
 
@@ -31,25 +30,11 @@ std::string slurp(const std::string& path) {
 }
 
 RunResult runGame(const TempDir& dir, const std::vector<std::string>& args) {
-  std::vector<std::string> all = {PELLIMAR_BINARY};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::string outPath = dir.file("stdout.txt"), errPath = dir.file("stderr.txt");
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   RunResult r;
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  EXPECT_EQ(rc, 0) << "cannot start " << argv[0];
-  if (rc != 0) return r;
-  int ws = 0;
-  waitpid(pid, &ws, 0);
-  if (WIFEXITED(ws)) r.status = WEXITSTATUS(ws);
+  std::string errPath = dir.file("stderr.txt");
+  int status = pellimar_test::runGameBinary(args, dir.file("stdout.txt"), errPath);
+  EXPECT_NE(status, -1) << "cannot start " << PELLIMAR_BINARY;
+  if (status >= 0) r.status = status;
   r.err = slurp(errPath);
   return r;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // Shared test helpers: a temporary folder, and a headless engine that uses one as its
 // user folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +14,8 @@
 #include <vector>
 
 #include "platform/engine.h"
+
+extern char** environ;
 
 namespace pellimar_test {
 
@@ -33,6 +38,27 @@ class TempDir {
  private:
   std::string path_;
 };
+
+// Runs the game binary with args, its output going to the given files; the exit status,
+// or -1 when it could not start or did not exit normally.
+inline int runGameBinary(const std::vector<std::string>& args, const std::string& outPath, const std::string& errPath) {
+  std::vector<std::string> all = {PELLIMAR_BINARY};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) return -1;
+  int ws = 0;
+  waitpid(pid, &ws, 0);
+  return WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+}
 
 // A headless engine with its own user folder; only one may exist at a time.
 class HeadlessEngine {

@@ -1,4 +1,5 @@
 #include "levels/challenge_stage_backgrounds.h"
+#include "levels/live_skin_backgrounds.h"
 
 #include "app/constants.h"
 #include "app/device_profile.h"
@@ -47,11 +48,7 @@ void installChallengeStageHooks(stage_definition& s) {
   s.level_bg_shelf_hide_function = [drawn]() {
     auto shelf = drawn->shelf.lock();
     if (!shelf || shelf->isRemoved() || shelf->y() < screenTop) return;
-    TweenParams p;
-    p.to(Prop::Y, shelf->y() - 56);
-    p.time = 500;
-    p.easing = Easing::OutQuad;
-    transitionStash["hide_shelf"] = trackedTo(shelf, p);
+    slideShelfUp(shelf);
   };
   s.level_bg_stop_function = [] {};
   s.level_bg_dispose_function = [] {};

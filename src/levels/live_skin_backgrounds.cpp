@@ -41,6 +41,14 @@ std::shared_ptr<Image> skinPicture(const std::string& file, double w, double h) 
 
 }  // namespace
 
+void slideShelfUp(const std::shared_ptr<Image>& shelf) {
+  TweenParams p;
+  p.to(Prop::Y, shelf->y() - 56);
+  p.time = 500;
+  p.easing = Easing::OutQuad;
+  transitionStash["hide_shelf"] = trackedTo(shelf, p);
+}
+
 void installLiveSkinHooks(stage_definition& s, int stage) {
   if (SKIN != "ZORP" || stage < 1 || stage > 6) return;
   const SkinValues v = kStages[stage - 1];
@@ -73,11 +81,7 @@ void installLiveSkinHooks(stage_definition& s, int stage) {
     if (!shelf || shelf->isRemoved()) return;
     double topEdge = shelf->y() - v.shelfHeight / 2;
     if (topEdge < screenTop) return;  // already slid up
-    TweenParams p;
-    p.to(Prop::Y, shelf->y() - 56);
-    p.time = 500;
-    p.easing = Easing::OutQuad;
-    transitionStash["hide_shelf"] = trackedTo(shelf, p);
+    slideShelfUp(shelf);
   };
   s.level_bg_stop_function = [] {};
   s.level_bg_dispose_function = [] {};

@@ -126,7 +126,9 @@ void addButton(const std::string& kind, const std::string& file, const std::stri
     };
   }
   RGB c = text_colors["yellow"];
-  auto cap = make<BitmapText>(ZORP_FONT2, caption, c.r, c.g, c.b, 255, BitmapTextOptions{"CENTER", "CENTER"});
+  BitmapTextOptions centred;
+  centred.lineAlign = "CENTER";
+  auto cap = make<BitmapText>(ZORP_FONT2, caption, c.r, c.g, c.b, 255, centred);
   cap->setReferencePoint(RefPoint::TopCenter);
   cap->setScale(captionScale, captionScale);
   cap->setPosition(x, y + 24 + 5);
@@ -134,6 +136,29 @@ void addButton(const std::string& kind, const std::string& file, const std::stri
   rb.image = b;
   rb.caption = cap;
   g_buttons.push_back(rb);
+}
+
+// A popup button: click, focus and green tint on touch-down; focus back and white on
+// release, then the action (once: the button stops taking touches).
+void onPopupPress(const std::shared_ptr<Image>& b, std::function<void(Image&)> action) {
+  std::weak_ptr<Image> weak = b;
+  b->touch = [weak, action](TouchEvent& t) {
+    auto s = weak.lock();
+    if (!s) return false;
+    if (t.phase == "began") {
+      playSound(mouse_click, 1, true);
+      engine().input().setFocus(s.get(), t.id);
+      s->setFillColor(0.5, 1, 0.5);
+    } else if (t.phase == "ended" || t.phase == "cancelled") {
+      engine().input().setFocus(nullptr, t.id);
+      s->setFillColor(1, 1, 1);
+      if (t.phase == "ended") {
+        s->touch = nullptr;
+        action(*s);
+      }
+    }
+    return true;
+  };
 }
 
 }  // namespace
@@ -333,69 +358,39 @@ void showHintPopup(int stage, int level, double touchX, double touchY) {
     g->insert(words);
     if (more) {
       more->setY(by);
-      std::weak_ptr<Image> weakMore = more;
       std::weak_ptr<BitmapText> weakWords = words;
-      more->touch = [weakMore, weakWords](TouchEvent& t) {
-        auto b = weakMore.lock();
-        if (!b) return false;
-        if (t.phase == "began") {
-          playSound(mouse_click, 1, true);
-          engine().input().setFocus(b.get(), t.id);
-          b->setFillColor(0.5, 1, 0.5);
-        } else if (t.phase == "ended" || t.phase == "cancelled") {
-          engine().input().setFocus(nullptr, t.id);
-          b->setFillColor(1, 1, 1);
-          if (t.phase == "ended") {
-            b->touch = nullptr;
-            TweenParams out;
-            out.to(Prop::Alpha, 0);
-            out.time = 300;
-            out.onComplete = [](DisplayObject& o) { o.removeSelf(); };
-            trackedTo(b, out);
-            if (auto w = weakWords.lock()) {
-              TweenParams in;
-              in.to(Prop::Alpha, 1);
-              in.time = 600;
-              in.delay = 600;
-              trackedTo(w, in);
-            }
-            if (analytics) analytics->logEvent(lp.levelLabel + " another hint viewed");
-            logLevelCounter("Another Hint Viewed", lp.levelLabel);
-          }
+      onPopupPress(more, [weakWords](Image& b) {
+        TweenParams out;
+        out.to(Prop::Alpha, 0);
+        out.time = 300;
+        out.onComplete = [](DisplayObject& o) { o.removeSelf(); };
+        trackedTo(std::static_pointer_cast<Image>(b.shared_from_this()), out);
+        if (auto w = weakWords.lock()) {
+          TweenParams in;
+          in.to(Prop::Alpha, 1);
+          in.time = 600;
+          in.delay = 600;
+          trackedTo(w, in);
         }
-        return true;
-      };
+        if (analytics) analytics->logEvent(lp.levelLabel + " another hint viewed");
+        logLevelCounter("Another Hint Viewed", lp.levelLabel);
+      });
     }
   }
   auto close = utils::newImageRect(*g, "level_select/popup_close_button_68x72.png", 68, 72);
   if (close) {
     close->setScale(0.5, 0.5);
     close->setPosition(128 - 10, picTop + 10);
-    std::weak_ptr<Image> weakClose = close;
-    close->touch = [weakClose, weakPopup, touchX, touchY](TouchEvent& t) {
-      auto b = weakClose.lock();
-      if (!b) return false;
-      if (t.phase == "began") {
-        playSound(mouse_click, 1, true);
-        engine().input().setFocus(b.get(), t.id);
-        b->setFillColor(0.5, 1, 0.5);
-      } else if (t.phase == "ended" || t.phase == "cancelled") {
-        engine().input().setFocus(nullptr, t.id);
-        b->setFillColor(1, 1, 1);
-        if (t.phase == "ended") {
-          lp.hintShowing = false;
-          b->touch = nullptr;
-          if (auto popup = weakPopup.lock()) {
-            TweenParams p;
-            p.to(Prop::X, touchX).to(Prop::Y, touchY).to(Prop::XScale, 0.01).to(Prop::YScale, 0.01);
-            p.time = 150;
-            p.onComplete = [](DisplayObject& o) { o.removeSelf(); };
-            trackedTo(popup, p);
-          }
-        }
+    onPopupPress(close, [weakPopup, touchX, touchY](Image&) {
+      lp.hintShowing = false;
+      if (auto popup = weakPopup.lock()) {
+        TweenParams p;
+        p.to(Prop::X, touchX).to(Prop::Y, touchY).to(Prop::XScale, 0.01).to(Prop::YScale, 0.01);
+        p.time = 150;
+        p.onComplete = [](DisplayObject& o) { o.removeSelf(); };
+        trackedTo(popup, p);
       }
-      return true;
-    };
+    });
   }
   g->setPosition(touchX, touchY);
   g->setScale(0.01, 0.01);
