@@ -100,7 +100,7 @@ bool onButtonTouch(const std::shared_ptr<Image>& b, const std::string& kind, Tou
     return true;
   }
   if (t.phase == "ended" || t.phase == "cancelled") {
-    playSound(mouse_click, 1, true);
+    if (t.phase == "ended") playSound(mouse_click, 1, true);
     engine().input().setFocus(nullptr, t.id);
     if (kind == "picture" || kind == "hint") {
       b->setScale(1, 1);
@@ -317,7 +317,9 @@ void showLevelResults() {
   grow(score, 0.01, 0.5, 500, 0, Easing::Linear);
   reportOutcome(o);
   if (auto stars = utils::newImageRect(rg, starFilename(o.starIndex), 78, 25)) {
-    stars->setPosition(_W2, screenTop + 130 + 12.5);
+    // Hangs from its top centre while it grows.
+    stars->setReferencePoint(RefPoint::TopCenter);
+    stars->setPosition(_W2, screenTop + 130);
     grow(stars, 0.01, 1, 500, 500, Easing::Linear);
   }
   double rowY = screenTop + 190;

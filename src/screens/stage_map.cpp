@@ -197,7 +197,7 @@ std::string bestLineText(double best, bool survivor) {
   if (best <= 0) return "Best Score: none";
   char b[64];
   if (survivor)
-    std::snprintf(b, sizeof b, "Your Best: %g", best);
+    std::snprintf(b, sizeof b, "Your Best: %.14g", best);  // a count: a plain number
   else
     std::snprintf(b, sizeof b, "Your Best: %.1f sec", best);
   return b;
