@@ -54,6 +54,8 @@ void cancelPulse(const platform::ObjectPtr& obj);
 double round(double x, std::optional<int> places = {});
 std::vector<std::string> split(const std::string& text, const std::string& sep);
 bool containsNonAscii(const std::string& text);
+// A developer's on-screen log line (only debug switches call it); a touch removes the line.
+void logdisplay(const std::string& text, const std::string& color = "red", std::optional<int> restart = {});
 
 // Server parameters, links, rating prompt and advertisement chance.
 std::optional<std::string> url_encode(const std::optional<std::string>& text);
