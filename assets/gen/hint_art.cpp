@@ -11,11 +11,13 @@
 
 #include "app/layout.h"
 #include "art.h"
+#include "jewel_art.h"
 #include "levels/stage_definition.h"
 #include "style.h"
 
 using namespace sty;
 using pellimar::static_jewel_entry;
+using jewelart::Pt;
 
 // Shared with the tutorial panels.
 namespace hintart {
@@ -26,221 +28,7 @@ void arrow(cairo_t* cr, const std::vector<double>& xy, bool dashed, bool twoHead
 
 namespace {
 
-struct Pt {
-  double x, y;
-};
-
 double rad(double deg) { return deg * kPi / 180; }
-
-// ---- the game's jewels ----------------------------------------------------------------
-// Same facet recipe as the play pieces, drawn as vectors and stretched to the jewel's
-// size the way the game stretches its pictures, so they stay crisp at every variant.
-RGB shadeFacet(RGB c, double k) {
-  double lum = 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
-  if (k >= 0) return lighten(c, 0.5 * k);
-  if (lum > 0.8) return mix(c, rgb(120, 130, 170), -k * 0.85);
-  return mix(c, darken(c, 0.75), -k * 0.6);
-}
-
-double facing(double nx, double ny) {
-  double len = std::hypot(nx, ny) + 1e-9;
-  return (nx * -0.55 + ny * -0.835) / len;
-}
-
-void polyPath(cairo_t* cr, const std::vector<Pt>& v) {
-  cairo_new_path(cr);
-  for (auto& p : v) cairo_line_to(cr, p.x, p.y);
-  cairo_close_path(cr);
-}
-
-void facetedJewel(cairo_t* cr, const std::vector<Pt>& outline, const std::vector<size_t>& keys, Pt c, double tableK,
-                  RGB col, double outlineW, double size, bool split) {
-  size_t n = outline.size(), nk = keys.size();
-  Pt lightOff{-size * 0.025, -size * 0.03};
-  auto inner = [&](size_t idx) {
-    const Pt& p = outline[idx];
-    return Pt{c.x + (p.x - c.x) * tableK + lightOff.x, c.y + (p.y - c.y) * tableK + lightOff.y};
-  };
-  auto chain = [&](size_t from, size_t to) {
-    std::vector<Pt> v;
-    for (size_t k = from;; k = (k + 1) % n) {
-      v.push_back(outline[k]);
-      if (k == to) break;
-    }
-    return v;
-  };
-  cairo_save(cr);
-  polyPath(cr, outline);
-  cairo_clip(cr);
-  polyPath(cr, outline);
-  set(cr, darken(col, 0.3));
-  cairo_fill(cr);
-  std::vector<std::vector<Pt>> facets;
-  std::vector<double> light;
-  for (size_t i = 0; i < nk; ++i) {
-    size_t a = keys[i], b = keys[(i + 1) % nk];
-    size_t span = (b + n - a) % n;
-    if (span == 0) span = n;
-    size_t m = (a + span / 2) % n;
-    Pt qa = inner(a), qb = inner(b), pm = outline[m];
-    if (!split) {
-      std::vector<Pt> q = chain(a, b);
-      q.push_back(qb);
-      q.push_back(qa);
-      facets.push_back(q);
-      light.push_back(facing(pm.x - c.x, pm.y - c.y) * 0.95);
-      continue;
-    }
-    std::vector<Pt> A = chain(a, m), B = chain(m, b);
-    A.push_back(qa);
-    B.push_back(qb);
-    Pt ma = outline[(a + span / 4) % n], mb = outline[(a + 3 * span / 4) % n];
-    facets.push_back(A);
-    light.push_back(facing(ma.x - c.x, ma.y - c.y) * 0.9 + 0.08);
-    facets.push_back(B);
-    light.push_back(facing(mb.x - c.x, mb.y - c.y) * 0.9 - 0.04);
-    facets.push_back({pm, qb, qa});
-    light.push_back(facing(pm.x - c.x, pm.y - c.y) * 0.7 + 0.22);
-  }
-  for (size_t i = 0; i < facets.size(); ++i) {
-    polyPath(cr, facets[i]);
-    RGB fc = shadeFacet(col, light[i]);
-    set(cr, fc);
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, size * 0.004);
-    cairo_stroke(cr);
-  }
-  std::vector<Pt> table;
-  for (size_t k : keys) table.push_back(inner(k));
-  double tx0 = 1e9, ty0 = 1e9, tx1 = -1e9, ty1 = -1e9;
-  for (auto& p : table) tx0 = std::min(tx0, p.x), ty0 = std::min(ty0, p.y), tx1 = std::max(tx1, p.x), ty1 = std::max(ty1, p.y);
-  polyPath(cr, table);
-  cairo_pattern_t* tp = cairo_pattern_create_linear(tx0, ty0, tx1, ty1);
-  stop(tp, 0, shadeFacet(col, 0.8));
-  stop(tp, 0.55, shadeFacet(col, 0.38));
-  stop(tp, 1, shadeFacet(col, 0.05));
-  fillWith(cr, tp);
-  cairo_save(cr);
-  polyPath(cr, table);
-  cairo_clip(cr);
-  double tcx = (tx0 + tx1) / 2, tcy = (ty0 + ty1) / 2, tr = std::max(tx1 - tx0, ty1 - ty0);
-  cairo_new_path(cr);
-  cairo_move_to(cr, tcx - tr, tcy + tr * 0.05);
-  cairo_line_to(cr, tcx + tr * 0.05, tcy - tr);
-  cairo_line_to(cr, tcx + tr * 0.3, tcy - tr);
-  cairo_line_to(cr, tcx - tr, tcy + tr * 0.3);
-  cairo_close_path(cr);
-  cairo_set_source_rgba(cr, 1, 1, 1, 0.22);
-  cairo_fill(cr);
-  cairo_restore(cr);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_set_line_width(cr, size * 0.008);
-  for (auto& f : facets) {
-    polyPath(cr, f);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.22);
-    cairo_stroke(cr);
-  }
-  polyPath(cr, table);
-  cairo_set_source_rgba(cr, 1, 1, 1, 0.45);
-  cairo_stroke(cr);
-  cairo_save(cr);
-  cairo_translate(cr, -size * 0.2, -size * 0.26);
-  cairo_rotate(cr, -0.6);
-  cairo_scale(cr, size * 0.42, size * 0.22);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-  cairo_restore(cr);
-  cairo_pattern_t* gp = cairo_pattern_create_radial(-size * 0.2, -size * 0.26, 0, -size * 0.2, -size * 0.26, size * 0.42);
-  cairo_pattern_add_color_stop_rgba(gp, 0, 1, 1, 1, 0.35);
-  cairo_pattern_add_color_stop_rgba(gp, 1, 1, 1, 1, 0.0);
-  fillWith(cr, gp);
-  polyPath(cr, outline);
-  cairo_pattern_t* bp = cairo_pattern_create_linear(0, 0, size * 0.5, size * 0.5);
-  cairo_pattern_add_color_stop_rgba(bp, 0, 1, 1, 1, 0);
-  cairo_pattern_add_color_stop_rgba(bp, 1, 1, 1, 1, 0.35);
-  cairo_set_source(cr, bp);
-  cairo_set_line_width(cr, outlineW * 3.6);
-  cairo_stroke(cr);
-  cairo_pattern_destroy(bp);
-  polyPath(cr, outline);
-  set(cr, darken(col, col.r + col.g + col.b > 2.4 ? 0.55 : 0.62));
-  cairo_set_line_width(cr, outlineW * 2);
-  cairo_stroke(cr);
-  cairo_restore(cr);
-  double sx = tx0 + (tx1 - tx0) * 0.26, sy = ty0 + (ty1 - ty0) * 0.24, sr = size * 0.11;
-  cairo_pattern_t* hp = cairo_pattern_create_radial(sx, sy, 0, sx, sy, sr);
-  cairo_pattern_add_color_stop_rgba(hp, 0, 1, 1, 1, 0.9);
-  cairo_pattern_add_color_stop_rgba(hp, 0.35, 1, 1, 1, 0.35);
-  cairo_pattern_add_color_stop_rgba(hp, 1, 1, 1, 1, 0);
-  cairo_arc(cr, sx, sy, sr, 0, 2 * kPi);
-  fillWith(cr, hp);
-  double a = sr * 1.1, b = sr * 0.12;
-  cairo_new_path(cr);
-  cairo_move_to(cr, sx, sy - a);
-  cairo_curve_to(cr, sx + b, sy - b, sx + b, sy - b, sx + a, sy);
-  cairo_curve_to(cr, sx + b, sy + b, sx + b, sy + b, sx, sy + a);
-  cairo_curve_to(cr, sx - b, sy + b, sx - b, sy + b, sx - a, sy);
-  cairo_curve_to(cr, sx - b, sy - b, sx - b, sy - b, sx, sy - a);
-  cairo_close_path(cr);
-  cairo_set_source_rgba(cr, 1, 1, 1, 0.95);
-  cairo_fill(cr);
-}
-
-void splitEdges(const std::vector<Pt>& verts, std::vector<Pt>& out, std::vector<size_t>& keys) {
-  for (size_t i = 0; i < verts.size(); ++i) {
-    const Pt& a = verts[i];
-    const Pt& b = verts[(i + 1) % verts.size()];
-    keys.push_back(out.size());
-    out.push_back(a);
-    out.push_back({(a.x + b.x) / 2, (a.y + b.y) / 2});
-  }
-}
-
-Pt centroid(const std::vector<Pt>& v) {
-  double A = 0, cx = 0, cy = 0;
-  for (size_t i = 0; i < v.size(); ++i) {
-    const Pt& p = v[i];
-    const Pt& q = v[(i + 1) % v.size()];
-    double k = p.x * q.y - q.x * p.y;
-    A += k;
-    cx += (p.x + q.x) * k;
-    cy += (p.y + q.y) * k;
-  }
-  return {cx / (3 * A), cy / (3 * A)};
-}
-
-const std::vector<Pt>& squareVerts() {
-  static const std::vector<Pt> v = {{-108, -128}, {108, -128}, {128, -108}, {128, 108},
-                                    {108, 128},   {-108, 128}, {-128, 108}, {-128, -108}};
-  return v;
-}
-const std::vector<Pt>& triangleVerts() {
-  static const std::vector<Pt> v = {{0, -128}, {128, 64}, {64, 128}, {-64, 128}, {-128, 64}};
-  return v;
-}
-Pt bez(Pt p0, Pt p1, Pt p2, Pt p3, double t) {
-  double u = 1 - t;
-  return {u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x,
-          u * u * u * p0.y + 3 * u * u * t * p1.y + 3 * u * t * t * p2.y + t * t * t * p3.y};
-}
-// Teardrop outline in its 179x256 box (centred), with its facet keys.
-void teardropOutline(std::vector<Pt>& out, std::vector<size_t>& keys) {
-  const double rx = 89, cy = 25, ry = 103;
-  Pt tip{0, -128};
-  int seg = 30, arc = 60;
-  for (int i = 0; i < seg; ++i) {
-    if (i == 0 || i == seg / 2) keys.push_back(out.size());
-    out.push_back(bez(tip, {22, -88}, {rx, -30}, {rx, cy}, (double)i / seg));
-  }
-  for (int i = 0; i < arc; ++i) {
-    if (i % 12 == 0) keys.push_back(out.size());
-    double a = kPi * i / arc;
-    out.push_back({std::cos(a) * rx, cy + std::sin(a) * ry});
-  }
-  for (int i = 0; i < seg; ++i) {
-    if (i == 0 || i == seg / 2) keys.push_back(out.size());
-    out.push_back(bez({-rx, cy}, {-rx, -30}, {-22, -88}, tip, (double)i / seg));
-  }
-}
 
 std::string defaultColour(const std::string& shape, double w, double h) {
   if (shape == "square") return "green";
@@ -254,13 +42,13 @@ std::string defaultColour(const std::string& shape, double w, double h) {
 std::vector<Pt> jewelOutline(const std::string& shape, double w, double h, double rot) {
   std::vector<Pt> v;
   if (shape == "square") {
-    for (auto& p : squareVerts()) v.push_back({p.x * w / 256, p.y * h / 256});
+    for (auto& p : jewelart::squareVerts()) v.push_back({p.x * w / 256, p.y * h / 256});
   } else if (shape == "triangle") {
-    for (auto& p : triangleVerts()) v.push_back({p.x * w / 256, p.y * h / 256});
+    for (auto& p : jewelart::triangleVerts()) v.push_back({p.x * w / 256, p.y * h / 256});
   } else if (shape == "teardrop") {
     std::vector<Pt> o;
     std::vector<size_t> k;
-    teardropOutline(o, k);
+    jewelart::teardropOutline(o, k);
     for (auto& p : o) v.push_back({p.x * w / 179, p.y * h / 256});
   } else {
     for (int i = 0; i < 48; ++i) {
@@ -279,31 +67,10 @@ namespace hintart {
 // A jewel of size w x h centred on the origin, in the play pieces' look.
 void drawLevelJewel(cairo_t* cr, const std::string& shape, const std::string& colourName, double w, double h) {
   RGB col = palette(colourName.empty() ? defaultColour(shape, w, h) : colourName);
-  std::vector<Pt> out;
-  std::vector<size_t> keys;
   cairo_save(cr);
-  if (shape == "teardrop") {
-    cairo_scale(cr, w / 179, h / 256);
-    teardropOutline(out, keys);
-    facetedJewel(cr, out, keys, {0, 22}, 0.5, col, 5, 230, true);
-  } else {
-    cairo_scale(cr, w / 256, h / 256);
-    if (shape == "square") {
-      splitEdges(squareVerts(), out, keys);
-      facetedJewel(cr, out, keys, {0, 0}, 0.66, col, 5, 256, false);
-    } else if (shape == "triangle") {
-      splitEdges(triangleVerts(), out, keys);
-      facetedJewel(cr, out, keys, centroid(triangleVerts()), 0.5, col, 5, 256, true);
-    } else {
-      int n = 96, facets = 12;
-      for (int i = 0; i < n; ++i) {
-        double a = -kPi / 2 + i * 2 * kPi / n;
-        if (i % (n / facets) == 0) keys.push_back(out.size());
-        out.push_back({std::cos(a) * 128, std::sin(a) * 128});
-      }
-      facetedJewel(cr, out, keys, {0, 0}, 0.6, col, 5, 256, true);
-    }
-  }
+  // Stretched to the jewel's size the way the game stretches its pictures.
+  cairo_scale(cr, w / (shape == "teardrop" ? 179.0 : 256.0), h / 256.0);
+  jewelart::drawJewelPicture(cr, shape, col);
   cairo_restore(cr);
 }
 }  // namespace hintart
@@ -1267,15 +1034,7 @@ void ghostAt(cairo_t* cr, const View& v, const Piece& p) {
   cairo_restore(cr);
   outlinePath(cr, v, p);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  double dash[] = {3.2, 2.4};
-  cairo_set_dash(cr, dash, 2, 0);
-  set(cr, rgb(90, 45, 10), 0.8);
-  cairo_set_line_width(cr, 2.4);
-  cairo_stroke_preserve(cr);
-  set(cr, {1, 1, 1});
-  cairo_set_line_width(cr, 1.2);
-  cairo_stroke(cr);
-  cairo_set_dash(cr, nullptr, 0, 0);
+  ghostStroke(cr, 2.4);
 }
 
 // A smooth path through the points (Catmull-Rom turned into Béziers).

@@ -74,6 +74,30 @@ inline void roundRect(cairo_t* cr, double x, double y, double w, double h, doubl
 }
 
 // Five-pointed star path, point up.
+// Strokes the current path as a ghost outline: a dark dashed rim with a white core.
+inline void ghostStroke(cairo_t* cr, double width) {
+  double dash[] = {width * 1.35, width};
+  cairo_set_dash(cr, dash, 2, 0);
+  cairo_set_source_rgba(cr, 90 / 255.0, 45 / 255.0, 10 / 255.0, 0.8);
+  cairo_set_line_width(cr, width);
+  cairo_stroke_preserve(cr);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_set_line_width(cr, width / 2);
+  cairo_stroke(cr);
+  cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+// A four-point sparkle (curved sides) centred on (x, y): points reach r, the waist b.
+inline void sparklePath(cairo_t* cr, double x, double y, double r, double b) {
+  cairo_new_path(cr);
+  cairo_move_to(cr, x, y - r);
+  cairo_curve_to(cr, x + b, y - b, x + b, y - b, x + r, y);
+  cairo_curve_to(cr, x + b, y + b, x + b, y + b, x, y + r);
+  cairo_curve_to(cr, x - b, y + b, x - b, y + b, x - r, y);
+  cairo_curve_to(cr, x - b, y - b, x - b, y - b, x, y - r);
+  cairo_close_path(cr);
+}
+
 inline void starPath(cairo_t* cr, double cx, double cy, double rOut, double rIn, int points = 5) {
   cairo_new_sub_path(cr);
   for (int i = 0; i < points * 2; ++i) {

@@ -60,15 +60,7 @@ void jewel(cairo_t* cr, const char* shape, const char* colour, double w, double 
 
 void ghostOutline(cairo_t* cr, double cx, double cy, double s) {
   roundRect(cr, cx - s / 2, cy - s / 2, s, s, s * 0.12);
-  double dash[] = {3, 2.2};
-  cairo_set_dash(cr, dash, 2, 0);
-  set(cr, rgb(90, 45, 10), 0.8);
-  cairo_set_line_width(cr, 2.2);
-  cairo_stroke_preserve(cr);
-  set(cr, {1, 1, 1});
-  cairo_set_line_width(cr, 1.1);
-  cairo_stroke(cr);
-  cairo_set_dash(cr, nullptr, 0, 0);
+  ghostStroke(cr, 2.2);
 }
 
 // A wooden shelf strip like the one at the top of the play screen.
@@ -174,13 +166,7 @@ void pressRings(cairo_t* cr, double x, double y) {
 
 void sparkle(cairo_t* cr, double x, double y, double r) {
   double b = r * 0.2;
-  cairo_new_path(cr);
-  cairo_move_to(cr, x, y - r);
-  cairo_curve_to(cr, x + b, y - b, x + b, y - b, x + r, y);
-  cairo_curve_to(cr, x + b, y + b, x + b, y + b, x, y + r);
-  cairo_curve_to(cr, x - b, y + b, x - b, y + b, x - r, y);
-  cairo_curve_to(cr, x - b, y - b, x - b, y - b, x, y - r);
-  cairo_close_path(cr);
+  sparklePath(cr, x, y, r, b);
   set(cr, uiGold());
   cairo_fill_preserve(cr);
   set(cr, rgb(150, 80, 10));

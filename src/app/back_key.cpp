@@ -21,31 +21,29 @@ bool onHardwareButtonPressed(const platform::KeyEvent& e) {
   }
   if (e.phase != "up" || !backKeyDown) return false;
   auto& scenes = platform::Engine::get().scenes();
+  // Every way back: a 250 ms fade, an advertisement chance (where the table gives one) and the event.
+  auto leave = [&](const char* to, const std::optional<double>* chance, const char* event) {
+    scenes.gotoScene(to, 250);
+    if (chance) utils::revmob_show_chance(*chance);
+    logEventBoth(event);
+  };
+  auto backToLeaderboard = [&] {
+    leaderboard_utils::level_id = "*";
+    leave("leaderboard", nullptr, "backToLeaderboard");
+  };
   const std::string scene = scenes.currentName();
   if (scene == "level_select") {
-    scenes.gotoScene("title_screen", 250);
-    utils::revmob_show_chance(revmob_chance_backtohome);
-    logEventBoth("backToHome");
+    leave("title_screen", &revmob_chance_backtohome, "backToHome");
   } else if (scene == "leaderboard") {
-    if (leaderboard_utils::online_challenge) {
-      scenes.gotoScene("title_screen", 250);
-      utils::revmob_show_chance(revmob_chance_backtohome);
-      logEventBoth("backToHome");
-    } else {
-      scenes.gotoScene("level_select", 250);
-      utils::revmob_show_chance(revmob_chance_backtomap);
-      logEventBoth("goBackToMap");
-    }
+    if (leaderboard_utils::online_challenge)
+      leave("title_screen", &revmob_chance_backtohome, "backToHome");
+    else
+      leave("level_select", &revmob_chance_backtomap, "goBackToMap");
   } else if (scene == "game") {
-    if (_current_stage == 0) {
-      leaderboard_utils::level_id = "*";
-      scenes.gotoScene("leaderboard", 250);
-      logEventBoth("backToLeaderboard");
-    } else {
-      scenes.gotoScene("level_select", 250);
-      utils::revmob_show_chance(revmob_chance_backtomap);
-      logEventBoth("goBackToMap");
-    }
+    if (_current_stage == 0)
+      backToLeaderboard();
+    else
+      leave("level_select", &revmob_chance_backtomap, "goBackToMap");
   } else if (scene == "title_screen") {
     logEventBoth("exitApp");
     // Leave cleanly: the current scene tears down and the record is on disk already.
@@ -53,11 +51,7 @@ bool onHardwareButtonPressed(const platform::KeyEvent& e) {
     savedData.save();
     platform::Engine::get().quit(0);
   } else if (scene == "scene_replay") {
-    if (_current_stage == 0) {
-      leaderboard_utils::level_id = "*";
-      scenes.gotoScene("leaderboard", 250);
-      logEventBoth("backToLeaderboard");
-    }
+    if (_current_stage == 0) backToLeaderboard();
   }
   return true;
 }

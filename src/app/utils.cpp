@@ -75,6 +75,17 @@ std::shared_ptr<platform::Image> newImageRect(platform::Group& parent, const std
   return img;
 }
 
+std::shared_ptr<platform::BitmapText> newText(platform::Group& parent, const char* charset, const std::string& text,
+                                              const std::string& colour, double scale, double x, double y,
+                                              const platform::BitmapTextOptions& opts) {
+  RGB c = text_colors[colour];
+  auto t = std::make_shared<platform::BitmapText>(charset, text, c.r, c.g, c.b, 255, opts);
+  t->setScale(scale, scale);
+  t->setPosition(x, y);
+  parent.insert(t);
+  return t;
+}
+
 // ---- the on-screen message
 
 namespace {
@@ -146,60 +157,58 @@ pulse_options& pulseOptions(const ObjectPtr& obj) {
   return pulses()[obj.get()].opts;
 }
 
+namespace {
+// One half of an endless pulse: tween to the targets, then hand over to the other half.
+TransitionHandle pulseHalf(const ObjectPtr& obj, TweenParams p, void (*next)(const ObjectPtr&)) {
+  std::weak_ptr<platform::DisplayObject> w = obj;
+  p.onComplete = [w, next](platform::DisplayObject&) {
+    if (auto s = w.lock()) next(s);
+  };
+  return trackedTo(obj, p);
+}
+
+TweenParams scaleTo(double scale, double alpha, double time, double delay) {
+  TweenParams p;
+  p.to(Prop::XScale, scale).to(Prop::YScale, scale).to(Prop::Alpha, alpha);
+  p.time = time;
+  p.delay = delay;
+  return p;
+}
+
+TweenParams moveTo(const pulse_options& o, double dx, double dy, double drot, double time, double delay) {
+  TweenParams p;
+  p.to(Prop::X, o.origX + dx).to(Prop::Y, o.origY + dy).to(Prop::Rotation, o.origRotation + drot);
+  p.time = time;
+  p.delay = delay;
+  return p;
+}
+}  // namespace
+
 void pulseToBigger(const ObjectPtr& obj) {
   if (!obj || obj->isRemoved()) return;
   auto& o = pulseOptions(obj);
-  TweenParams p;
-  p.to(Prop::XScale, o.scaleBigger).to(Prop::YScale, o.scaleBigger).to(Prop::Alpha, o.alphaBigger.value_or(obj->alpha()));
-  p.time = o.pulseTimeBigger;
-  p.delay = o.delayBigger;
-  std::weak_ptr<platform::DisplayObject> w = obj;
-  p.onComplete = [w](platform::DisplayObject&) {
-    if (auto s = w.lock()) pulseToSmaller(s);
-  };
-  o.pulse = trackedTo(obj, p);
+  o.pulse = pulseHalf(obj, scaleTo(o.scaleBigger, o.alphaBigger.value_or(obj->alpha()), o.pulseTimeBigger, o.delayBigger),
+                      pulseToSmaller);
 }
 
 void pulseToSmaller(const ObjectPtr& obj) {
   if (!obj || obj->isRemoved()) return;
   auto& o = pulseOptions(obj);
-  TweenParams p;
-  p.to(Prop::XScale, o.scaleSmaller).to(Prop::YScale, o.scaleSmaller).to(Prop::Alpha, o.alphaSmaller.value_or(obj->alpha()));
-  p.time = o.pulseTimeSmaller;
-  p.delay = o.delaySmaller;
-  std::weak_ptr<platform::DisplayObject> w = obj;
-  p.onComplete = [w](platform::DisplayObject&) {
-    if (auto s = w.lock()) pulseToBigger(s);
-  };
-  o.pulse = trackedTo(obj, p);
+  o.pulse = pulseHalf(obj,
+                      scaleTo(o.scaleSmaller, o.alphaSmaller.value_or(obj->alpha()), o.pulseTimeSmaller, o.delaySmaller),
+                      pulseToBigger);
 }
 
 void pulseMove1(const ObjectPtr& obj) {
   if (!obj || obj->isRemoved()) return;
   auto& o = pulseOptions(obj);
-  TweenParams p;
-  p.to(Prop::X, o.origX + o.xDiff1).to(Prop::Y, o.origY + o.yDiff1).to(Prop::Rotation, o.origRotation + o.rotDiff1);
-  p.time = o.pulseTime1;
-  p.delay = o.delay1;
-  std::weak_ptr<platform::DisplayObject> w = obj;
-  p.onComplete = [w](platform::DisplayObject&) {
-    if (auto s = w.lock()) pulseMove2(s);
-  };
-  o.pulseMove = trackedTo(obj, p);
+  o.pulseMove = pulseHalf(obj, moveTo(o, o.xDiff1, o.yDiff1, o.rotDiff1, o.pulseTime1, o.delay1), pulseMove2);
 }
 
 void pulseMove2(const ObjectPtr& obj) {
   if (!obj || obj->isRemoved()) return;
   auto& o = pulseOptions(obj);
-  TweenParams p;
-  p.to(Prop::X, o.origX + o.xDiff2).to(Prop::Y, o.origY + o.yDiff2).to(Prop::Rotation, o.origRotation + o.rotDiff2);
-  p.time = o.pulseTime2;
-  p.delay = o.delay2;
-  std::weak_ptr<platform::DisplayObject> w = obj;
-  p.onComplete = [w](platform::DisplayObject&) {
-    if (auto s = w.lock()) pulseMove1(s);
-  };
-  o.pulseMove = trackedTo(obj, p);
+  o.pulseMove = pulseHalf(obj, moveTo(o, o.xDiff2, o.yDiff2, o.rotDiff2, o.pulseTime2, o.delay2), pulseMove1);
 }
 
 void cancelPulse(const ObjectPtr& obj) {

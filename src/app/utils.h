@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "play/pausable_transitions.h"
+#include "platform/bitmap_text.h"
 #include "platform/display.h"
 
 namespace pellimar::utils {
@@ -23,6 +24,11 @@ std::shared_ptr<platform::Image> newImageRectNoGroup(const std::string& file, do
 bool isSafeImageName(const std::string& file);
 // The resource path the skin-aware lookup finds, or empty.
 std::string resolveImage(const std::string& file);
+
+// A bitmap text in a colour of text_colors, scaled and centred on (x, y) in parent.
+std::shared_ptr<platform::BitmapText> newText(platform::Group& parent, const char* charset, const std::string& text,
+                                              const std::string& colour, double scale, double x, double y,
+                                              const platform::BitmapTextOptions& opts = {});
 
 void simple_message_show(const std::string& text, std::optional<double> durationMs = {},
                          const std::string& color = "yellow");

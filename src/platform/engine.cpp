@@ -208,7 +208,6 @@ void Engine::quit(int status) {
 void Engine::pollEvents() {
   if (!window_) return;
   SDL_Event ev;
-  Letterbox lb{};
   int pw = 0, ph = 0;
   SDL_GetRendererOutputSize(sdlRenderer_, &pw, &ph);
   if (pw != renderer_->pixelWidth() || ph != renderer_->pixelHeight()) renderer_->setViewport(pw, ph);
@@ -221,7 +220,6 @@ void Engine::pollEvents() {
     cx = p.x;
     cy = p.y;
   };
-  (void)lb;
   while (SDL_PollEvent(&ev)) {
     double cx, cy;
     switch (ev.type) {

@@ -72,7 +72,11 @@ void Physics::setGravity(double gx, double gy) {
 
 bool Physics::addBody(const ObjectPtr& obj, BodyType type, const std::vector<FixtureDef>& fixtures) {
   if (!obj || obj->isRemoved()) return false;
-  if (!world_) start(), running_ = false;
+  if (!world_) {
+    // A body may come before the world is started: make the world, but don't run it.
+    start();
+    running_ = false;
+  }
   if (obj->body_) removeBody(*obj);
   b2BodyDef def;
   def.type = type == BodyType::Static ? b2_staticBody : type == BodyType::Kinematic ? b2_kinematicBody : b2_dynamicBody;

@@ -49,12 +49,7 @@ void grow(const ObjectPtr& o, double from, double to, double time, double delay,
 }
 
 std::shared_ptr<BitmapText> text(Group& g, const std::string& s, const char* colour, double scale, double x, double y) {
-  RGB c = text_colors[colour];
-  auto t = make<BitmapText>(ZORP_FONT2, s, c.r, c.g, c.b, 255);
-  t->setScale(scale, scale);
-  t->setPosition(x, y);
-  g.insert(t);
-  return t;
+  return utils::newText(g, ZORP_FONT2, s, colour, scale, x, y);
 }
 
 bool nextEnabled() {

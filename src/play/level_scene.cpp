@@ -70,11 +70,8 @@ void showLevelTexts() {
   if (text) {
     for (size_t i = 0; i < text->size(); ++i) {
       bool title = i == 0;
-      RGB c = text_colors[title ? "orange" : "white"];
-      auto t = make<BitmapText>(ZORP_FONT2, (*text)[i], c.r, c.g, c.b, 255);
-      t->setScale(title ? 0.5 : 0.35, title ? 0.5 : 0.35);
-      t->setPosition(_W2, cursor + _font_offset);
-      g->insert(t);
+      utils::newText(*g, ZORP_FONT2, (*text)[i], title ? "orange" : "white", title ? 0.5 : 0.35, _W2,
+                     cursor + _font_offset);
       cursor += title ? 24 : 17.6;
     }
   }

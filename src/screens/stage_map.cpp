@@ -47,12 +47,7 @@ const char* buildingFile(int stage, int level) {
 
 std::shared_ptr<BitmapText> label(Group& g, const char* font, const std::string& s, const char* colour, double scale,
                                   double x, double y) {
-  RGB c = text_colors[colour];
-  auto t = make<BitmapText>(font, s, c.r, c.g, c.b, 255);
-  t->setScale(scale, scale);
-  t->setPosition(x, y);
-  g.insert(t);
-  return t;
+  return utils::newText(g, font, s, colour, scale, x, y);
 }
 
 void movePagesTo(double offset, double ms, const std::string& stashPrefix) {
