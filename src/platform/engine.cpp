@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -17,6 +18,24 @@ namespace platform {
 namespace {
 Engine* g_engine = nullptr;
 constexpr double kHeadlessEpoch = 1767225600;  // 2026-01-01, so headless runs repeat exactly
+
+// The editing keys a focused text box takes.
+std::optional<EditKey> editKeyOf(const SDL_Keysym& k) {
+  switch (k.sym) {
+    case SDLK_BACKSPACE: return EditKey::Backspace;
+    case SDLK_DELETE: return EditKey::Delete;
+    case SDLK_LEFT: return EditKey::Left;
+    case SDLK_RIGHT: return EditKey::Right;
+    case SDLK_HOME: return EditKey::Home;
+    case SDLK_END: return EditKey::End;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return EditKey::Return;
+    case SDLK_v:
+      if (k.mod & (KMOD_CTRL | KMOD_GUI)) return EditKey::Paste;
+      return std::nullopt;
+    default: return std::nullopt;
+  }
+}
 
 bool parseNumber(const std::string& s, double& v) {
   char* end = nullptr;
@@ -187,6 +206,8 @@ bool Engine::init(std::string& error) {
   physics_ = std::make_unique<Physics>();
   physics_->setStepsPerSecond(fps_);
   scenes_ = std::make_unique<SceneManager>(*sceneLayer_);
+  // SDL starts its text input with the video; it runs only while a text box has the focus.
+  SDL_StopTextInput();
   return true;
 }
 
@@ -256,8 +277,12 @@ void Engine::pollEvents() {
       case SDL_KEYUP:
         if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
           if (!ev.key.repeat) input_.dispatchKey("back", ev.type == SDL_KEYDOWN ? "down" : "up");
+        } else if (ev.type == SDL_KEYDOWN) {
+          if (auto k = editKeyOf(ev.key.keysym)) input_.dispatchEditKey(*k);
         }
         break;
+      case SDL_TEXTINPUT: input_.dispatchTextInput(ev.text.text); break;
+      case SDL_TEXTEDITING: input_.dispatchTextEditing(ev.edit.text, ev.edit.start); break;
       case SDL_SENSORUPDATE:
         if (accelerometer_ && ev.sensor.which == SDL_SensorGetInstanceID(accelerometer_)) {
           // m/s^2 to g, as the game reads gravity.
@@ -270,9 +295,12 @@ void Engine::pollEvents() {
     }
   }
   if (accelerometer_) return;
-  // Without a tilt sensor the arrow keys tilt the device.
+  // Without a tilt sensor the arrow keys tilt the device, unless they move a caret.
   const Uint8* keys = SDL_GetKeyboardState(nullptr);
-  double target = keys[SDL_SCANCODE_LEFT] ? -0.6 : keys[SDL_SCANCODE_RIGHT] ? 0.6 : 0.0;
+  double target = input_.keyboardFocus()     ? 0.0
+                  : keys[SDL_SCANCODE_LEFT]  ? -0.6
+                  : keys[SDL_SCANCODE_RIGHT] ? 0.6
+                                             : 0.0;
   if (target != tiltX_) {
     double stepK = 0.05;
     tiltX_ = std::abs(target - tiltX_) < stepK ? target : tiltX_ + (target > tiltX_ ? stepK : -stepK);
@@ -292,6 +320,8 @@ void Engine::runScript() {
       input_.dispatchKey("back", "up");
     } else if (e.kind == "tilt")
       input_.dispatchAccelerometer(e.x, e.y, e.z);
+    else if (e.kind == "text" && !input_.dispatchTextInput(e.arg))
+      std::fprintf(stderr, "script line %d: no text box has the focus\n", e.line);
     else if (e.kind == "quit")
       quit(0);
   }

@@ -1,5 +1,7 @@
 #include "platform/input.h"
 
+#include <SDL.h>
+
 namespace platform {
 
 namespace {
@@ -39,6 +41,44 @@ DisplayObject* Input::focus(int touchId) const {
   return p && !p->isRemoved() ? p.get() : nullptr;
 }
 
+void Input::setKeyboardFocus(const std::shared_ptr<TextInputTarget>& target) {
+  auto old = keyboard_.lock();
+  if (keyboardRaw_ == target.get() && old == target) return;
+  bool wasActive = keyboardRaw_ != nullptr;
+  keyboard_ = target;
+  keyboardRaw_ = target.get();
+  if (target && !wasActive) SDL_StartTextInput();
+  if (!target && wasActive) SDL_StopTextInput();
+  if (old && old != target) old->onKeyboardFocusLost();
+}
+
+void Input::releaseKeyboardFocus(const TextInputTarget* target) {
+  if (!target || target != keyboardRaw_) return;
+  keyboard_.reset();
+  keyboardRaw_ = nullptr;
+  SDL_StopTextInput();
+}
+
+TextInputTarget* Input::keyboardFocus() const { return keyboard_.lock().get(); }
+
+bool Input::dispatchTextInput(const std::string& utf8) {
+  auto t = keyboard_.lock();
+  if (t) t->onTextInput(utf8);
+  return t != nullptr;
+}
+
+bool Input::dispatchTextEditing(const std::string& composition, int cursor) {
+  auto t = keyboard_.lock();
+  if (t) t->onTextEditing(composition, cursor);
+  return t != nullptr;
+}
+
+bool Input::dispatchEditKey(EditKey key) {
+  auto t = keyboard_.lock();
+  if (t) t->onEditKey(key);
+  return t != nullptr;
+}
+
 void Input::dispatchTouch(Group& root, const std::string& phase, double x, double y, int id) {
   if (blocked_) {
     if (phase == "ended" || phase == "cancelled") tracks_.erase(id);
@@ -54,6 +94,14 @@ void Input::dispatchTouch(Group& root, const std::string& phase, double x, doubl
   e.yStart = t.yStart;
   e.id = id;
   bool end = phase == "ended" || phase == "cancelled";
+  auto typing = phase == "began" ? keyboard_.lock() : nullptr;
+  const DisplayObject* claimedBy = nullptr;
+  auto finish = [&] {
+    if (end) tracks_.erase(id);
+    // A touch that begins anywhere but on the focused text box ends the typing,
+    // unless its handler has moved the focus itself.
+    if (typing && keyboard_.lock() == typing && claimedBy != typing->focusObject()) setKeyboardFocus(nullptr);
+  };
 
   if (t.hasFocus) {
     auto f = t.focus.lock();
@@ -61,7 +109,8 @@ void Input::dispatchTouch(Group& root, const std::string& phase, double x, doubl
       e.target = f.get();
       auto fn = f->touch;  // the handler may remove its own object
       fn(e);
-      if (end) tracks_.erase(id);
+      claimedBy = f.get();
+      finish();
       return;
     }
     // The focused object is gone: the focus is dropped without any event.
@@ -73,7 +122,8 @@ void Input::dispatchTouch(Group& root, const std::string& phase, double x, doubl
     e.target = o.get();
     auto fn = o->touch;
     if (fn(e)) {
-      if (end) tracks_.erase(id);
+      claimedBy = o.get();
+      finish();
       return;
     }
     auto it = tracks_.find(id);
@@ -84,7 +134,7 @@ void Input::dispatchTouch(Group& root, const std::string& phase, double x, doubl
     if (!touch_.has(lid)) continue;
     if (fn(e)) break;
   }
-  if (end) tracks_.erase(id);
+  finish();
 }
 
 bool Input::dispatchKey(const std::string& name, const std::string& phase) {

@@ -1,8 +1,10 @@
 #pragma once
-// Touches, the back key and the accelerometer. Touches go to the topmost shown object
-// under the finger that has a listener; an unhandled touch falls through to what lies
-// beneath and finally to the global listeners. A focused object receives every later
-// phase of its touch; its removal drops the focus silently.
+// Touches, the back key, typed text and the accelerometer. Touches go to the topmost
+// shown object under the finger that has a listener; an unhandled touch falls through
+// to what lies beneath and finally to the global listeners. A focused object receives
+// every later phase of its touch; its removal drops the focus silently. Typed text and
+// editing keys go to the one text target that holds the keyboard focus; the system's
+// text input (and its on-screen keyboard) runs only while one does.
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,6 +30,21 @@ struct KeyEvent {
 struct AccelerometerEvent {
   double xGravity = 0, yGravity = 0, zGravity = 0;
   double xInstant = 0, yInstant = 0, zInstant = 0;
+};
+
+enum class EditKey { Backspace, Delete, Left, Right, Home, End, Return, Paste };
+
+// What takes typed text while it holds the keyboard focus (a text box).
+class TextInputTarget {
+ public:
+  virtual ~TextInputTarget() = default;
+  virtual void onTextInput(const std::string& utf8) = 0;
+  // The input method's uncommitted text; empty when the composition ends.
+  virtual void onTextEditing(const std::string& composition, int cursor) = 0;
+  virtual void onEditKey(EditKey key) = 0;
+  virtual void onKeyboardFocusLost() = 0;
+  // The object whose touches keep the focus; a touch that begins anywhere else drops it.
+  virtual const DisplayObject* focusObject() const = 0;
 };
 
 template <class Fn>
@@ -71,6 +88,16 @@ class Input {
   int addAccelerometerListener(std::function<void(const AccelerometerEvent&)> fn) { return accel_.add(std::move(fn)); }
   void removeAccelerometerListener(int id) { accel_.remove(id); }
 
+  // Gives the keyboard focus to target (nullptr: to nobody); the one losing it is told.
+  void setKeyboardFocus(const std::shared_ptr<TextInputTarget>& target);
+  // Drops the focus only when target holds it (safe from a destructor).
+  void releaseKeyboardFocus(const TextInputTarget* target);
+  TextInputTarget* keyboardFocus() const;
+  // False when no target holds the focus (the input is dropped).
+  bool dispatchTextInput(const std::string& utf8);
+  bool dispatchTextEditing(const std::string& composition, int cursor);
+  bool dispatchEditKey(EditKey key);
+
   void dispatchTouch(Group& root, const std::string& phase, double x, double y, int id = 0);
   bool dispatchKey(const std::string& name, const std::string& phase);
   // A gravity reading in g; the instant change is worked out from the previous one.
@@ -90,6 +117,8 @@ class Input {
     bool hasFocus = false;
   };
   std::map<int, Track> tracks_;
+  std::weak_ptr<TextInputTarget> keyboard_;
+  const TextInputTarget* keyboardRaw_ = nullptr;  // identifies the holder while it is being destroyed
   ListenerList<std::function<bool(TouchEvent&)>> touch_;
   ListenerList<std::function<bool(const KeyEvent&)>> keys_;
   ListenerList<std::function<void(const AccelerometerEvent&)>> accel_;

@@ -5,6 +5,36 @@
 namespace platform {
 
 namespace {
+// "\n" in a typed text is a line break and "\\" a backslash; any other backslash stays.
+std::string unescapeTyped(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 1 < s.size() && (s[i + 1] == 'n' || s[i + 1] == '\\')) {
+      out += s[i + 1] == 'n' ? '\n' : '\\';
+      ++i;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+// "T text REST": REST is everything after the one blank that follows "text", "#" included.
+bool typedText(const std::string& raw, std::string& time, std::string& rest) {
+  static const char* blanks = " \t";
+  size_t t0 = raw.find_first_not_of(blanks);
+  if (t0 == std::string::npos || raw[t0] == '#') return false;
+  size_t t1 = raw.find_first_of(blanks, t0);
+  if (t1 == std::string::npos) return false;
+  size_t k0 = raw.find_first_not_of(blanks, t1);
+  if (k0 == std::string::npos || raw.compare(k0, 4, "text") != 0) return false;
+  size_t k1 = k0 + 4;
+  if (k1 < raw.size() && raw[k1] != ' ' && raw[k1] != '\t') return false;
+  time = raw.substr(t0, t1 - t0);
+  rest = k1 < raw.size() ? raw.substr(k1 + 1) : "";
+  return true;
+}
+
 bool number(const std::string& s, double& v) {
   if (s.empty()) return false;
   char* end = nullptr;
@@ -20,15 +50,26 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
   out.clear();
   while (std::getline(in, raw)) {
     ++lineNo;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    auto fail = [&](const std::string& why) {
+      error = "line " + std::to_string(lineNo) + ": " + why + ": " + raw;
+      return false;
+    };
+    if (std::string time, rest; typedText(raw, time, rest)) {
+      ScriptEvent e;
+      e.line = lineNo;
+      e.kind = "text";
+      e.arg = unescapeTyped(rest);
+      if (!number(time, e.timeMs) || e.timeMs < 0) return fail("bad time");
+      if (e.arg.empty()) return fail("expected: T text TEXT");
+      out.push_back(e);
+      continue;
+    }
     std::string line = raw.substr(0, raw.find('#'));
     std::istringstream ls(line);
     std::vector<std::string> w;
     for (std::string t; ls >> t;) w.push_back(t);
     if (w.empty()) continue;
-    auto fail = [&](const std::string& why) {
-      error = "line " + std::to_string(lineNo) + ": " + why + ": " + raw;
-      return false;
-    };
     ScriptEvent e;
     e.line = lineNo;
     if (!number(w[0], e.timeMs) || e.timeMs < 0) return fail("bad time");

@@ -4,8 +4,10 @@
 //   T key back
 //   T tilt X Y Z      (accelerometer gravity reading)
 //   T shot FILE.png   (screenshot of what the screen shows at T)
+//   T text REST       (REST, after one blank, typed into the focused text box; "\n" is
+//                      a line break, "\\" a backslash; "#" here is part of the text)
 //   T quit
-// "#" starts a comment; blank lines are skipped.
+// Elsewhere "#" starts a comment; blank lines are skipped.
 #include <string>
 #include <vector>
 
@@ -13,8 +15,8 @@ namespace platform {
 
 struct ScriptEvent {
   double timeMs = 0;
-  std::string kind;  // "touch", "key", "tilt", "shot", "quit"
-  std::string arg;   // touch phase, key name or file
+  std::string kind;  // "touch", "key", "tilt", "shot", "text", "quit"
+  std::string arg;   // touch phase, key name, file or typed text
   double x = 0, y = 0, z = 0;
   int line = 0;
 };
