@@ -9,7 +9,6 @@ std::string level_id;
 bool online_challenge = false;
 std::optional<nlohmann::json> replay;
 double secondary_scorePoints = 0, secondary_scoreTime = 0;
-int reportsMade = 0;
 
 void load() {
   traceStartup("load leaderboard_utils");
@@ -17,7 +16,6 @@ void load() {
 }
 
 void reportScore(const std::string&, double, double, int) {
-  ++reportsMade;
   // No social-network user id can be saved in this build, so nothing goes out.
 }
 

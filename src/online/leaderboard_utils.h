@@ -15,6 +15,5 @@ extern double secondary_scorePoints, secondary_scoreTime;
 void load();
 // Reports a score; nothing is sent without a saved social-network user id.
 void reportScore(const std::string& levelId, double points, double timeSeconds, int stars);
-extern int reportsMade;  // for tests
 
 }  // namespace pellimar::leaderboard_utils

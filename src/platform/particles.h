@@ -14,7 +14,6 @@
 namespace platform {
 
 enum class EmissionShape { Point, Line };
-enum class ParticleBlend { Normal };
 
 // Speeds per second, times in ms, angles in clockwise degrees; an "extra" is a uniform
 // random amount between 0 and the value, added once per particle.
@@ -35,7 +34,6 @@ struct ParticleType {
   double lineHalfLength = 0;         // a line across the emitter's direction, this long each side
   bool killOutsideScreen = false;
   double lifeTime = 1000;
-  ParticleBlend blend = ParticleBlend::Normal;
 };
 
 constexpr double kParticleGravity = 300;  // units per s^2 at weight 1

@@ -128,7 +128,6 @@ void buildDropLine() {
   droplineText1 = caption;
   g->setReferencePoint(RefPoint::TopCenter);
   g->setAlpha(0.7);
-  lp.dropLineGroup = g;
   if (!_repeating_last_level) {
     double place = g->y();
     g->setY(screenBottom);

@@ -75,7 +75,6 @@ void showLevelTexts() {
       cursor += title ? 24 : 17.6;
     }
   }
-  lp.levelTextGroup = g;
   lp.view->insert(g);
   bool quick = _repeating_last_level && !(lp.stage() == 1 && lp.level() == 1);
   TweenParams p;
@@ -255,7 +254,7 @@ void removeAllDisplayObjects() {
   lp.tiltBubble = nullptr;
   successTimerDisplay = nullptr;
   // Drop every reference the scene kept, so nothing outlives the level.
-  lp.tiltWidget = lp.backgroundGroup = lp.dropLineGroup = lp.staticGroup = lp.levelTextGroup = nullptr;
+  lp.tiltWidget = lp.backgroundGroup = lp.staticGroup = nullptr;
   lp.iconsGroup = lp.droppedGroup = lp.resultsGroup = lp.hintPopup = nullptr;
   lp.floor = nullptr;
   lp.countdownImage = lp.tutorialImage = nullptr;
