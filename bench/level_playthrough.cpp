@@ -10,7 +10,7 @@
 
 #include "app/layout.h"
 #include "app/play_state.h"
-#include "app/startup.h"
+#include "startup.h"
 #include "levels/stages.h"
 #include "platform/engine.h"
 #include "play/level_state.h"

@@ -1,12 +1,12 @@
-#include "app/back_key.h"
+#include "back_key.h"
 
 #include "app/outside_services.h"
 #include "app/play_state.h"
+#include "app/remote_setting_values.h"
 #include "app/saved_data.h"
 #include "app/startup_trace.h"
 #include "app/utils.h"
 #include "online/leaderboard_utils.h"
-#include "online/remote_settings.h"
 #include "platform/engine.h"
 
 namespace pellimar {

@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "app/play_state.h"
-#include "app/startup.h"
+#include "startup.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 

@@ -1,8 +1,7 @@
-#include "app/startup.h"
+#include "startup.h"
 
 #include <cstdio>
 
-#include "app/back_key.h"
 #include "app/constants.h"
 #include "app/device_profile.h"
 #include "app/layout.h"
@@ -13,12 +12,15 @@
 #include "app/startup_trace.h"
 #include "app/utils.h"
 #include "app/zorp_fonts.h"
+#include "back_key.h"
 #include "levels/stages.h"
 #include "online/leaderboard_utils.h"
 #include "online/remote_settings.h"
 #include "platform/engine.h"
 #include "play/level_scene.h"
+#include "play/jewel_outlines.h"
 #include "play/level_state.h"
+#include "play/recorder.h"
 #include "screens/stage_map.h"
 #include "screens/stand_in_scene.h"
 #include "screens/title_screen.h"
@@ -51,8 +53,10 @@ void main(platform::Engine& engine, const StartupServices& services, const std::
   setLayoutFromCorner(lb.left, lb.top);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   traceStartup("layout");
-  // 3: scene manager and the pausable-transition layer are part of the engine; then utils.
+  // 3: scene manager and the pausable-transition layer are part of the engine; then utils
+  // and, with it, the jewel outline table.
   utils::load();
+  (void)shapeTable();
   // 4-5.
   leaderboard_utils::load();
   dialog_check::load();
@@ -72,7 +76,7 @@ void main(platform::Engine& engine, const StartupServices& services, const std::
   // 9-10: the app version must be set before stage 0 loads the recorder.
   setAppConstants();
   traceStartup("app constants");
-  loadStages();
+  loadStages({recorder::load, recorder::createNewObject});
   // 11-13.
   setFontConstants();
   registerZorpFonts();

@@ -2,7 +2,7 @@
 // title screen and the release whose press was never seen.
 #include <gtest/gtest.h>
 
-#include "app/back_key.h"
+#include "back_key.h"
 #include "online/leaderboard_utils.h"
 #include "platform/files.h"
 #include "screen_fixture.h"

@@ -13,7 +13,7 @@
 #include "app/layout.h"
 #include "app/play_state.h"
 #include "app/saved_data.h"
-#include "app/startup.h"
+#include "startup.h"
 #include "levels/stages.h"
 #include "platform/engine.h"
 #include "play/jewel.h"
@@ -165,7 +165,7 @@ class GameTest : public HeadlessEngineTest {
   }
 
   double enteredAt_ = 0;  // clock of the frame that built the level
-  std::optional<std::array<pellimar::stage_definition, 7>> savedStages_;
+  std::optional<decltype(pellimar::stages)> savedStages_;
 };
 
 }  // namespace pellimar_test

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/engine.h"
-#include "play/pausable_transitions.h"
+#include "app/pausable_transitions.h"
 #include "test_support.h"
 
 namespace pellimar {

@@ -10,7 +10,7 @@
 #include "app/outside_services.h"
 #include "app/saved_data.h"
 #include "app/sounds.h"
-#include "app/startup.h"
+#include "startup.h"
 #include "platform/engine.h"
 #include "test_support.h"
 

@@ -10,7 +10,7 @@
 
 #include "app/play_state.h"
 #include "app/saved_data.h"
-#include "app/startup.h"
+#include "startup.h"
 #include "app/stash.h"
 #include "online/remote_settings.h"
 #include "platform/bitmap_text.h"

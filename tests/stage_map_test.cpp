@@ -5,7 +5,7 @@
 #include "app/constants.h"
 #include "app/layout.h"
 #include "levels/stages.h"
-#include "play/pausable_transitions.h"
+#include "app/pausable_transitions.h"
 #include "screen_fixture.h"
 #include "screens/stage_map.h"
 

@@ -9,7 +9,7 @@
 
 #include "app/outside_services.h"
 #include "app/saved_data.h"
-#include "app/startup.h"
+#include "startup.h"
 #include "app/startup_trace.h"
 #include "play/recorder.h"
 #include "test_support.h"

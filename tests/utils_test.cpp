@@ -11,7 +11,7 @@
 #include "app/layout.h"
 #include "app/outside_services.h"
 #include "app/stash.h"
-#include "app/startup.h"
+#include "startup.h"
 #include "app/utils.h"
 #include "platform/bitmap_text.h"
 #include "platform/engine.h"

@@ -1,4 +1,4 @@
-#include "play/pausable_transitions.h"
+#include "app/pausable_transitions.h"
 
 #include <algorithm>
 #include <unordered_map>

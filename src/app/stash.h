@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
+#include "app/pausable_transitions.h"
 #include "platform/timers.h"
-#include "play/pausable_transitions.h"
 
 namespace pellimar {
 

@@ -8,15 +8,14 @@
 #include "app/device_profile.h"
 #include "app/layout.h"
 #include "app/outside_services.h"
+#include "app/remote_setting_values.h"
 #include "app/saved_data.h"
 #include "app/service_ids.h"
 #include "app/stash.h"
 #include "app/startup_trace.h"
-#include "online/remote_settings.h"
 #include "platform/alerts.h"
 #include "platform/bitmap_text.h"
 #include "platform/engine.h"
-#include "play/jewel_outlines.h"
 
 namespace pellimar::utils {
 
@@ -30,7 +29,6 @@ void load() {
   timerStash.clear();
   transitionStash.clear();
   setTabletFlags(platform::contentScaleX(Engine::get().device()));
-  (void)shapeTable();
 }
 
 // ---- images

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "play/pausable_transitions.h"
+#include "app/pausable_transitions.h"
 #include "platform/bitmap_text.h"
 #include "platform/display.h"
 

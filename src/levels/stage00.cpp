@@ -1,8 +1,6 @@
 // Stage 0: the online challenge. Its one level is a placeholder that the game-server
 // client overwrites with every challenge it downloads; it is never played as built.
 #include "app/layout.h"
-#include "levels/challenge_stage_backgrounds.h"
-#include "play/recorder.h"
 #include "levels/stage_definition.h"
 
 namespace pellimar {
@@ -10,9 +8,6 @@ namespace pellimar {
 stage_definition stage00() {
   stage_definition s;
   s.title = "Online Challenge";
-  // Building this stage loads the replay recorder, which copies the app version.
-  recorder::load();
-  installChallengeStageHooks(s);
 
   StageBuilder b(s);
 

@@ -1,6 +1,5 @@
 // Stage 1, "Easy Stacks": nine time levels on fixed platforms.
 #include "app/layout.h"
-#include "levels/live_skin_backgrounds.h"
 #include "levels/level_notation.h"
 #include "levels/stage_definition.h"
 
@@ -10,7 +9,6 @@ using namespace level_notation;
 stage_definition stage01() {
   stage_definition s;
   s.title = "Easy Stacks";
-  installLiveSkinHooks(s, 1);
 
   StageBuilder b(s);
 

@@ -1,6 +1,5 @@
 // Stage 2, "Medium Stacks": nine time levels on fixed platforms.
 #include "app/layout.h"
-#include "levels/live_skin_backgrounds.h"
 #include "levels/level_notation.h"
 #include "levels/stage_definition.h"
 
@@ -10,7 +9,6 @@ using namespace level_notation;
 stage_definition stage02() {
   stage_definition s;
   s.title = "Medium Stacks";
-  installLiveSkinHooks(s, 2);
 
   StageBuilder b(s);
 

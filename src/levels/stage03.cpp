@@ -1,6 +1,5 @@
 // Stage 3, "Harder Stacks": nine time levels on fixed platforms.
 #include "app/layout.h"
-#include "levels/live_skin_backgrounds.h"
 #include "levels/level_notation.h"
 #include "levels/stage_definition.h"
 
@@ -10,7 +9,6 @@ using namespace level_notation;
 stage_definition stage03() {
   stage_definition s;
   s.title = "Harder Stacks";
-  installLiveSkinHooks(s, 3);
 
   StageBuilder b(s);
 

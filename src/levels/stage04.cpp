@@ -2,7 +2,6 @@
 #include <optional>
 
 #include "app/layout.h"
-#include "levels/live_skin_backgrounds.h"
 #include "levels/level_notation.h"
 #include "levels/stage_definition.h"
 
@@ -51,7 +50,6 @@ motion roll(double dx, double time, std::optional<double> delay, double turnTo =
 stage_definition stage04() {
   stage_definition s;
   s.title = "Moving Stacks";
-  installLiveSkinHooks(s, 4);
 
   StageBuilder b(s);
 

@@ -1,6 +1,5 @@
 // Stage 5, "Tilt-Enabled Stacks": the device's tilt pushes the jewels sideways.
 #include "app/layout.h"
-#include "levels/live_skin_backgrounds.h"
 #include "levels/level_notation.h"
 #include "levels/stage_definition.h"
 
@@ -17,7 +16,6 @@ const char* const kBalanceHint = "Place the jewels as pictured and tilt gently t
 stage_definition stage05() {
   stage_definition s;
   s.title = "Tilt-Enabled Stacks";
-  installLiveSkinHooks(s, 5);
 
   StageBuilder b(s);
 

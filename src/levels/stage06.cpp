@@ -1,6 +1,5 @@
 // Stage 6, "Survivor Stacks": no clock; the score is how many jewels stay up.
 #include "app/layout.h"
-#include "levels/live_skin_backgrounds.h"
 #include "levels/level_notation.h"
 #include "levels/stage_definition.h"
 
@@ -18,7 +17,6 @@ constexpr int kJewelBoxShelfSize = 70;
 stage_definition stage06() {
   stage_definition s;
   s.title = "Survivor Stacks";
-  installLiveSkinHooks(s, 6);
 
   StageBuilder b(s);
 

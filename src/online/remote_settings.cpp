@@ -4,16 +4,7 @@
 #include "app/outside_services.h"
 #include "app/startup_trace.h"
 
-namespace pellimar {
-
-std::optional<double> revmob_ad_type, revmob_min_time;
-std::optional<double> revmob_chance_moreapps, revmob_chance_ratethis, revmob_chance_showhint, revmob_chance_nextlevel,
-    revmob_chance_levelsucceeded, revmob_chance_levelfailed, revmob_chance_backtomap, revmob_chance_backtohome,
-    revmob_chance_startup, revmob_chance_home_timer;
-bool _useHTTPS = false, _showRateThis = true, _showMoreApps = true, _enableAppTrailersS2S = false;
-
-namespace dialog_check {
-int requestsSent = 0;
+namespace pellimar::dialog_check {
 
 void load() {
   traceStartup("load dialog_check");
@@ -31,11 +22,9 @@ void load() {
 }
 
 void checkServerForDialog() {
-  // The maker's server cannot be reached from this build: the request is counted but
-  // nothing is sent, and the defaults stay in place.
-  ++requestsSent;
+  // The maker's server cannot be reached from this build: nothing is sent, and the
+  // defaults stay in place.
   traceStartup("dialog_check request");
 }
-}  // namespace dialog_check
 
-}  // namespace pellimar
+}  // namespace pellimar::dialog_check

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "app/pausable_transitions.h"
 #include "levels/stage_definition.h"
 #include "platform/bitmap_text.h"
 #include "platform/display.h"
 #include "play/jewel.h"
-#include "play/pausable_transitions.h"
 
 namespace pellimar {
 
@@ -49,8 +49,7 @@ struct LevelPlay {
   // Layout of this set-up.
   double statusBarOffset = 0, playAreaTop = 0, shelfMiddleY = 0;
 
-  std::shared_ptr<platform::Group> backgroundGroup, dropLineGroup, staticGroup, levelTextGroup, iconsGroup,
-      droppedGroup, resultsGroup;
+  std::shared_ptr<platform::Group> backgroundGroup, staticGroup, iconsGroup, droppedGroup, resultsGroup;
   std::shared_ptr<platform::RectShape> floor;
   std::shared_ptr<platform::Image> countdownImage, tutorialImage;
   std::shared_ptr<platform::DisplayObject> pauseOverlay, pausedImage, dimRect;

@@ -1,0 +1,40 @@
+# Fails when a file of a layer includes a header of a layer above it.
+# Run as: cmake -DSOURCE_DIR=<src> -DSTAMP=<file> -P check_layer_includes.cmake
+cmake_minimum_required(VERSION 3.25)
+
+# Each layer may include itself and the layers listed after it.
+set(allowed_platform platform)
+set(allowed_app app platform)
+set(allowed_levels levels app platform)
+set(allowed_online online levels app platform)
+set(allowed_play play online levels app platform)
+set(allowed_screens screens online levels app platform)
+set(layers platform app levels online play screens)
+
+set(faults "")
+foreach(layer IN LISTS layers)
+  file(GLOB files "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cpp")
+  foreach(file IN LISTS files)
+    file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
+      if(header MATCHES "^([^/]+)/")
+        set(folder "${CMAKE_MATCH_1}")
+      else()
+        # A header beside main.cpp belongs to the start-up, above every layer.
+        set(folder "(start-up)")
+      endif()
+      if(NOT folder IN_LIST allowed_${layer})
+        file(RELATIVE_PATH where "${SOURCE_DIR}/.." "${file}")
+        string(REPLACE ";" "/, " may "${allowed_${layer}}")
+        list(APPEND faults "${where} includes \"${header}\": ${layer}/ may include only ${may}/")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(faults)
+  list(JOIN faults "\n  " text)
+  message(FATAL_ERROR "Includes that climb a layer:\n  ${text}")
+endif()
+file(TOUCH "${STAMP}")
