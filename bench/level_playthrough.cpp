@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/game_identity.h"
 #include "app/layout.h"
 #include "app/play_state.h"
 #include "startup.h"
@@ -127,6 +128,7 @@ int main() {
   std::string dir = (std::filesystem::temp_directory_path() / "pellimar-bench").string();
   std::filesystem::remove_all(dir);
   platform::Options o;
+  o.app = pellimar::gameIdentity();
   o.headless = true;
   o.userDir = dir;
   platform::Engine e(o);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_identity.h"
 #include "platform/engine.h"
 
 namespace {
@@ -48,6 +49,7 @@ class HeadlessWorld {
     std::string tmpl = (std::filesystem::temp_directory_path() / "pellimar-bench-XXXXXX").string();
     if (char* p = mkdtemp(tmpl.data())) dir_ = p;
     platform::Options o;
+    o.app = pellimar::gameIdentity();
     o.headless = true;
     o.userDir = dir_;
     engine_ = std::make_unique<platform::Engine>(o);

@@ -1,6 +1,7 @@
 // Pellimar: starts the engine from the command line and runs the game.
 #include <cstdio>
 
+#include "app/game_identity.h"
 #include "app/play_state.h"
 #include "startup.h"
 #include "platform/engine.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv) {
   platform::Options opts;
+  opts.app = pellimar::gameIdentity();
   std::string error;
   if (!platform::parseOptions(argc, argv, {"start-level"}, opts, error)) {
     std::fprintf(stderr, "pellimar: %s\n", error.c_str());

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/game_identity.h"
+
 namespace {
 
 struct Box {
@@ -60,7 +62,7 @@ const FontCase kFonts[] = {
 void PrintTo(const FontCase& c, std::ostream* os) { *os << c.file; }
 
 nlohmann::json loadFont(const std::string& file) {
-  std::ifstream in(std::string(PELLIMAR_DEFAULT_RESOURCES) + "/fonts/" + file);
+  std::ifstream in(pellimar::gameIdentity().builtResources + "/fonts/" + file);
   if (!in) return nullptr;
   return nlohmann::json::parse(in, nullptr, false);
 }

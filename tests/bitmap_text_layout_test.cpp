@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_identity.h"
 #include "platform/bitmap_text.h"
 #include "platform/files.h"
 
@@ -217,7 +218,7 @@ TEST(BitmapTextObject, GlyphImagesSitOnTheBoxAndTakeTheColour) {
 }
 
 TEST(BitmapTextGenerated, MediumCharsetLaysOutHello) {
-  std::string json = std::string(PELLIMAR_DEFAULT_RESOURCES) + "/fonts/zorp_font_medium.json";
+  std::string json = pellimar::gameIdentity().builtResources + "/fonts/zorp_font_medium.json";
   if (!fileExists(json)) GTEST_SKIP() << "no generated glyph data at " << json;
   std::string chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!#$%&'(*:.><|?\"/)+,-;=@[]^_`{}~";
   std::string error;

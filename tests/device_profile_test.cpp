@@ -7,6 +7,7 @@
 
 #include "app/constants.h"
 #include "app/device_profile.h"
+#include "app/game_identity.h"
 #include "app/layout.h"
 #include "platform/device.h"
 
@@ -53,7 +54,7 @@ TEST_F(DeviceProfile, ScreenSizeToLayoutValues) {
     SCOPED_TRACE(r.screen);
     platform::DeviceInfo d = device("Linux");
     ASSERT_EQ(platform::applyDeviceOverride(d, std::string("screen=") + r.screen), "");
-    platform::Letterbox lb = platform::letterbox(d.screenW, d.screenH);
+    platform::Letterbox lb = platform::letterbox(d.screenW, d.screenH, gameIdentity().designSize);
     setLayoutFromCorner(lb.left, lb.top);
     EXPECT_NEAR(screenLeft, r.left, 1e-9);
     EXPECT_NEAR(screenTop, r.top, 1e-9);
@@ -185,7 +186,7 @@ TEST_F(DeviceProfile, GalaxyTabFromTheEnginesContentScale) {
     platform::DeviceInfo d = device("Android", "Tab");
     ASSERT_EQ(platform::applyDeviceOverride(d, std::string("screen=") + r.screen), "");
     setDeviceProfile(d);
-    setTabletFlags(platform::contentScaleX(d));
+    setTabletFlags(platform::contentScaleX(d, gameIdentity().designSize));
     EXPECT_EQ(_isGalaxyTab, r.galaxyTab);
   }
 }

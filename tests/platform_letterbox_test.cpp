@@ -1,4 +1,4 @@
-// How the 320 x 480 content area fits device screens, which image variant a scale
+// How a 320 x 480 content area fits device screens, which image variant a scale
 // picks, and the command-line device overrides that are refused.
 #include <gtest/gtest.h>
 
@@ -6,11 +6,15 @@
 #include <string>
 
 #include "platform/device.h"
+#include "platform/engine.h"
 
 namespace {
 
+using platform::ContentSize;
 using platform::DeviceInfo;
 using platform::Letterbox;
+
+constexpr ContentSize kPortrait{320, 480};
 
 struct ScreenCase {
   int w, h;
@@ -23,7 +27,7 @@ class PlatformLetterbox : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(PlatformLetterbox, VisibleAreaAndScale) {
   const ScreenCase& c = GetParam();
-  Letterbox l = platform::letterbox(c.w, c.h);
+  Letterbox l = platform::letterbox(c.w, c.h, kPortrait);
   constexpr double eps = 1e-9;
   EXPECT_NEAR(l.scale, c.expected.scale, eps);
   EXPECT_NEAR(l.left, c.expected.left, eps);
@@ -42,6 +46,24 @@ INSTANTIATE_TEST_SUITE_P(PlatformScreens, PlatformLetterbox,
                                            ScreenCase{768, 1024, {1024.0 / 480, -20, 0, 360, 480}},
                                            ScreenCase{1080, 1920, {3.375, 0, -400.0 / 9, 320, 480 + 800.0 / 9}}));
 
+TEST(PlatformDevice, LetterboxFollowsTheProgramsDesignSize) {
+  Letterbox l = platform::letterbox(1200, 640, ContentSize{480, 320});
+  EXPECT_DOUBLE_EQ(l.scale, 2);
+  EXPECT_DOUBLE_EQ(l.left, -60);
+  EXPECT_DOUBLE_EQ(l.top, 0);
+  EXPECT_DOUBLE_EQ(l.width, 600);
+  EXPECT_DOUBLE_EQ(l.height, 320);
+}
+
+TEST(PlatformDevice, EngineRefusesToStartWithoutADesignSize) {
+  platform::Options o;
+  o.headless = true;
+  platform::Engine e(o);
+  std::string error;
+  EXPECT_FALSE(e.init(error));
+  EXPECT_FALSE(error.empty());
+}
+
 TEST(PlatformDevice, ImageSuffixByScale) {
   struct {
     double scale;
@@ -54,7 +76,7 @@ TEST(PlatformDevice, ContentScaleIsSinglePrecision) {
   DeviceInfo d;
   d.screenW = 800;
   d.screenH = 1280;
-  EXPECT_EQ(platform::contentScaleX(d), 0.4f);
+  EXPECT_EQ(platform::contentScaleX(d, kPortrait), 0.4f);
 }
 
 TEST(PlatformDevice, OverridesApply) {

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/game_identity.h"
 #include "platform/engine.h"
 
 extern char** environ;
@@ -65,6 +66,7 @@ class HeadlessEngine {
  public:
   explicit HeadlessEngine(std::vector<std::string> deviceOverrides = {}) {
     platform::Options o;
+    o.app = pellimar::gameIdentity();
     o.headless = true;
     o.userDir = dir_.path();
     o.deviceOverrides = std::move(deviceOverrides);

@@ -9,12 +9,12 @@ double _W = 320, _H = 480, _W2 = 160, _H2 = 240;
 void setLayoutFromCorner(double left, double top) {
   screenLeft = left;
   screenTop = top;
-  screenWidth = 320 - 2 * left;
-  screenHeight = 480 - 2 * top;
+  screenWidth = kDesignWidth - 2 * left;
+  screenHeight = kDesignHeight - 2 * top;
   screenRight = screenLeft + screenWidth;
   screenBottom = screenTop + screenHeight;
-  centerX = 160;
-  centerY = 240;
+  centerX = kDesignWidth / 2;
+  centerY = kDesignHeight / 2;
   _W = screenWidth;
   _H = screenHeight;
   _W2 = centerX;

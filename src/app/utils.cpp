@@ -28,7 +28,7 @@ void load() {
   traceStartup("load utils");
   timerStash.clear();
   transitionStash.clear();
-  setTabletFlags(platform::contentScaleX(Engine::get().device()));
+  setTabletFlags(platform::contentScaleX(Engine::get().device(), Engine::get().options().app.designSize));
 }
 
 // ---- images

@@ -9,15 +9,15 @@
 
 namespace platform {
 
-Letterbox letterbox(int pw, int ph) {
-  double s = std::min(pw / 320.0, ph / 480.0);
-  double ox = (pw - 320 * s) / 2, oy = (ph - 480 * s) / 2;
+Letterbox letterbox(int pw, int ph, const ContentSize& design) {
+  double s = std::min(pw / design.width, ph / design.height);
+  double ox = (pw - design.width * s) / 2, oy = (ph - design.height * s) / 2;
   Letterbox l;
   l.scale = s;
   l.left = -ox / s;
   l.top = -oy / s;
-  l.width = 320 - 2 * l.left;
-  l.height = 480 - 2 * l.top;
+  l.width = design.width - 2 * l.left;
+  l.height = design.height - 2 * l.top;
   return l;
 }
 
@@ -71,8 +71,12 @@ std::string applyDeviceOverride(DeviceInfo& d, const std::string& kv) {
   return {};
 }
 
-double pixelScale(const DeviceInfo& d) { return d.scale > 0 ? d.scale : letterbox(d.screenW, d.screenH).scale; }
+double pixelScale(const DeviceInfo& d, const ContentSize& design) {
+  return d.scale > 0 ? d.scale : letterbox(d.screenW, d.screenH, design).scale;
+}
 
-float contentScaleX(const DeviceInfo& d) { return static_cast<float>(1.0 / pixelScale(d)); }
+float contentScaleX(const DeviceInfo& d, const ContentSize& design) {
+  return static_cast<float>(1.0 / pixelScale(d, design));
+}
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 // What the system says about the device, each value overridable from the command line,
-// and how the 320 x 480 content area is letterboxed onto its screen.
+// and how the program's content area is letterboxed onto its screen.
 #include <map>
 #include <string>
 
@@ -15,12 +15,17 @@ struct DeviceInfo {
   bool simulator = false;
 };
 
+// The size of the content area in content units.
+struct ContentSize {
+  double width = 0, height = 0;
+};
+
 struct Letterbox {
   double scale;  // pixels per content unit
   double left, top, width, height;  // visible area in content coordinates
 };
 
-Letterbox letterbox(int pixelW, int pixelH);
+Letterbox letterbox(int pixelW, int pixelH, const ContentSize& design);
 // "@4x" at a scale of at least 4, "@2x" at least 2, else "".
 const char* imageSuffix(double scale);
 
@@ -30,7 +35,7 @@ DeviceInfo detectDevice();
 std::string applyDeviceOverride(DeviceInfo& d, const std::string& keyValue);
 
 // Content units per screen pixel, as the engine reports it: single precision.
-float contentScaleX(const DeviceInfo& d);
-double pixelScale(const DeviceInfo& d);
+float contentScaleX(const DeviceInfo& d, const ContentSize& design);
+double pixelScale(const DeviceInfo& d, const ContentSize& design);
 
 }  // namespace platform

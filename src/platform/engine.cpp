@@ -132,6 +132,11 @@ Engine* Engine::instance() { return g_engine; }
 
 bool Engine::init(std::string& error) {
   g_engine = this;
+  if (opts_.app.designSize.width <= 0 || opts_.app.designSize.height <= 0) {
+    error = "the program gave no design size";
+    return false;
+  }
+  setAppIdentity(opts_.app);
   if (!opts_.resourceDir.empty()) setResourceDir(opts_.resourceDir);
   if (!opts_.userDir.empty()) setDocumentsDir(opts_.userDir);
   device_ = detectDevice();
@@ -172,7 +177,7 @@ bool Engine::init(std::string& error) {
       w = static_cast<int>(w * k);
       h = static_cast<int>(h * k);
     }
-    window_ = SDL_CreateWindow("Pellimar", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+    window_ = SDL_CreateWindow(opts_.app.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
       error = "no display available (" + std::string(SDL_GetError()) +
@@ -194,11 +199,11 @@ bool Engine::init(std::string& error) {
       }
   }
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-  renderer_ = std::make_unique<Renderer>(sdlRenderer_);
+  renderer_ = std::make_unique<Renderer>(sdlRenderer_, opts_.app.designSize);
   int pw = device_.screenW, ph = device_.screenH;
   if (window_) SDL_GetRendererOutputSize(sdlRenderer_, &pw, &ph);
   renderer_->setViewport(pw, ph);
-  images_ = std::make_unique<Images>(*renderer_, pixelScale(device_));
+  images_ = std::make_unique<Images>(*renderer_, pixelScale(device_, opts_.app.designSize));
   stage_ = std::make_shared<Group>();
   stage_->name = "__stage__";
   sceneLayer_ = std::make_shared<Group>();

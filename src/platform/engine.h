@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app_identity.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/display.h"
@@ -27,6 +28,7 @@ struct SDL_Window;
 namespace platform {
 
 struct Options {
+  AppIdentity app;  // what the program is; required
   bool headless = false;
   double runMs = -1;  // stop after this much game time; < 0: no limit
   std::string userDir, resourceDir, scriptFile;
@@ -53,7 +55,7 @@ class Engine {
   const Options& options() const { return opts_; }
   const DeviceInfo& device() const { return device_; }
   DeviceInfo& device() { return device_; }
-  Letterbox layout() const { return letterbox(device_.screenW, device_.screenH); }
+  Letterbox layout() const { return letterbox(device_.screenW, device_.screenH, opts_.app.designSize); }
 
   void setFps(int fps);
   int fps() const { return fps_; }

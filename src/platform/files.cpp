@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/app_identity.h"
+
 namespace fs = std::filesystem;
 
 namespace platform {
@@ -17,19 +19,25 @@ namespace platform {
 namespace {
 std::string g_resources;
 std::string g_documents;
+
+// The program's environment variable <prefix><name>, or nullptr.
+const char* programEnv(const char* name) {
+  const std::string& prefix = appIdentity().envPrefix;
+  return prefix.empty() ? nullptr : std::getenv((prefix + name).c_str());
+}
 }  // namespace
 
 void setResourceDir(const std::string& dir) { g_resources = dir; }
 
 const std::string& resourceDir() {
   if (g_resources.empty()) {
-    if (const char* env = std::getenv("PELLIMAR_RESOURCES")) {
+    if (const char* env = programEnv("RESOURCES")) {
       g_resources = env;
     } else {
       char* base = SDL_GetBasePath();
       std::string beside = base ? std::string(base) + "resources" : "";
       if (base) SDL_free(base);
-      g_resources = (!beside.empty() && fs::exists(beside)) ? beside : PELLIMAR_DEFAULT_RESOURCES;
+      g_resources = (!beside.empty() && fs::exists(beside)) ? beside : appIdentity().builtResources;
     }
   }
   return g_resources;
@@ -45,10 +53,11 @@ void setDocumentsDir(const std::string& dir) {
 
 const std::string& documentsDir() {
   if (g_documents.empty()) {
-    if (const char* env = std::getenv("PELLIMAR_USERDIR")) {
+    if (const char* env = programEnv("USERDIR")) {
       setDocumentsDir(env);
     } else {
-      char* pref = SDL_GetPrefPath("Pellimar", "Pellimar");
+      const std::string& name = appIdentity().title;
+      char* pref = SDL_GetPrefPath(name.c_str(), name.c_str());
       if (pref) {
         g_documents = pref;
         if (!g_documents.empty() && g_documents.back() == '/') g_documents.pop_back();

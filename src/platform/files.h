@@ -7,11 +7,14 @@
 namespace platform {
 
 void setResourceDir(const std::string& dir);
+// The resource folder: set explicitly, else $<prefix>RESOURCES, else "resources" beside
+// the binary, else the folder the build generated.
 const std::string& resourceDir();
 std::string resourcePath(const std::string& relative);
 
 void setDocumentsDir(const std::string& dir);
-// The documents directory: set explicitly, else $PELLIMAR_USERDIR, else SDL's pref path.
+// The documents directory: set explicitly, else $<prefix>USERDIR, else SDL's pref path
+// (prefix and folder name from the program's identity).
 const std::string& documentsDir();
 std::string documentsPath(const std::string& relative);
 

@@ -14,7 +14,7 @@ class Renderer;
 class Images {
  public:
   Images(Renderer& r, double scale) : r_(r), scale_(scale) {}
-  // relativePath below the resource folder, e.g. "images/ZORP/btn_play_45x48_2x.png".
+  // relativePath below the resource folder, e.g. "images/buttons/play.png".
   std::shared_ptr<Texture> texture(const std::string& relativePath);
   std::shared_ptr<Image> image(const std::string& relativePath, double w, double h);
   bool exists(const std::string& relativePath);

@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/app_identity.h"
 #include "platform/files.h"
 
 namespace platform {
@@ -18,7 +19,7 @@ Texture::~Texture() {
   if (tex) SDL_DestroyTexture(tex);
 }
 
-Renderer::Renderer(SDL_Renderer* r) : r_(r) {
+Renderer::Renderer(SDL_Renderer* r, ContentSize design) : r_(r), design_(design) {
   if (!TTF_WasInit()) TTF_Init();
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
 }
@@ -31,9 +32,9 @@ Renderer::~Renderer() {
 void Renderer::setViewport(int pixelW, int pixelH) {
   pw_ = pixelW;
   ph_ = pixelH;
-  scale_ = std::min(pixelW / 320.0, pixelH / 480.0);
-  ox_ = (pixelW - 320 * scale_) / 2;
-  oy_ = (pixelH - 480 * scale_) / 2;
+  scale_ = std::min(pixelW / design_.width, pixelH / design_.height);
+  ox_ = (pixelW - design_.width * scale_) / 2;
+  oy_ = (pixelH - design_.height * scale_) / 2;
 }
 
 std::shared_ptr<Texture> Renderer::textureFromSurface(SDL_Surface* s) {
@@ -182,10 +183,7 @@ std::string fontFile(const std::string& face) {
   namespace fs = std::filesystem;
   std::string bundled = resourcePath("fonts/" + face + ".ttf");
   if (fs::exists(bundled)) return bundled;
-  // The game's faces fall back to the installed fonts they are generated from.
-  static const char* fallbacks[] = {"/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
-                                    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
-  for (const char* f : fallbacks)
+  for (const std::string& f : appIdentity().fallbackFonts)
     if (fs::exists(f)) return f;
   static std::set<std::string> warned;
   if (warned.insert(face).second) std::fprintf(stderr, "font not found: %s\n", face.c_str());

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/device.h"
 #include "platform/geometry.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -24,11 +25,11 @@ struct Texture {
 
 class Renderer {
  public:
-  explicit Renderer(SDL_Renderer* r);
+  Renderer(SDL_Renderer* r, ContentSize design);
   ~Renderer();
   SDL_Renderer* sdl() const { return r_; }
 
-  // Pixels per content unit, and where the 320 x 480 content area sits in pixels.
+  // Pixels per content unit, and where the content area sits in pixels.
   double scale() const { return scale_; }
   void setViewport(int pixelW, int pixelH);
   int pixelWidth() const { return pw_; }
@@ -57,13 +58,14 @@ class Renderer {
  private:
   TTF_Font* font(const std::string& name, int pixelSize);
   SDL_Renderer* r_;
+  ContentSize design_;
   double scale_ = 1, ox_ = 0, oy_ = 0;
-  int pw_ = 320, ph_ = 480;
+  int pw_ = 0, ph_ = 0;
   std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
 };
 
-// Font files are looked up in the resource folder's "fonts/" and in the system font
-// folders; a face name maps to a file by fontFile().
+// Font files are looked up in the resource folder's "fonts/", then among the program's
+// fallback font files; a face name maps to a file by fontFile().
 std::string fontFile(const std::string& face);
 
 }  // namespace platform

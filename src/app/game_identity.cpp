@@ -1,0 +1,19 @@
+#include "app/game_identity.h"
+
+#include "app/layout.h"
+
+namespace pellimar {
+
+platform::AppIdentity gameIdentity() {
+  platform::AppIdentity id;
+  id.title = "Pellimar";
+  id.envPrefix = "PELLIMAR_";
+  id.designSize = {kDesignWidth, kDesignHeight};
+  id.builtResources = PELLIMAR_BUILT_RESOURCES;
+  // The installed fonts the game's faces are generated from.
+  id.fallbackFonts = {"/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
+                      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+  return id;
+}
+
+}  // namespace pellimar
