@@ -5,7 +5,7 @@
 #include "app/remote_setting_values.h"
 #include "app/saved_data.h"
 #include "app/startup_trace.h"
-#include "app/utils.h"
+#include "app/utils_ad_chance.h"
 #include "online/leaderboard_utils.h"
 #include "platform/engine.h"
 

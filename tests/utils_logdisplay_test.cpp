@@ -1,7 +1,7 @@
 // The developer's on-screen log: rows wrap after eight, a touch removes a line.
 #include "app/constants.h"
 #include "app/layout.h"
-#include "app/utils.h"
+#include "app/utils_logdisplay.h"
 #include "app/zorp_fonts.h"
 #include "platform/bitmap_text.h"
 #include "test_support.h"

@@ -11,11 +11,14 @@
 #include "app/layout.h"
 #include "app/outside_services.h"
 #include "app/stash.h"
-#include "startup.h"
-#include "app/utils.h"
+#include "app/utils_images.h"
+#include "app/utils_message.h"
+#include "app/utils_server.h"
+#include "app/utils_values.h"
 #include "platform/bitmap_text.h"
 #include "platform/engine.h"
 #include "platform/files.h"
+#include "startup.h"
 #include "test_support.h"
 
 namespace pellimar {

@@ -4,7 +4,7 @@
 
 #include "app/constants.h"
 #include "app/layout.h"
-#include "app/utils.h"
+#include "app/utils_images.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "play/jewel_outlines.h"

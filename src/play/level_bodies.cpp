@@ -6,7 +6,7 @@
 #include "app/layout.h"
 #include "app/play_state.h"
 #include "app/stash.h"
-#include "app/utils.h"
+#include "app/utils_images.h"
 #include "app/zorp_fonts.h"
 #include "platform/engine.h"
 #include "play/level_scene.h"

@@ -5,7 +5,7 @@
 #include "app/play_state.h"
 #include "app/sounds.h"
 #include "app/stash.h"
-#include "app/utils.h"
+#include "app/utils_images.h"
 #include "platform/engine.h"
 #include "play/level_scene.h"
 #include "play/level_state.h"

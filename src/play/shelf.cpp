@@ -7,7 +7,6 @@
 #include "app/layout.h"
 #include "app/play_state.h"
 #include "app/stash.h"
-#include "app/utils.h"
 #include "app/zorp_fonts.h"
 #include "platform/engine.h"
 #include "play/level_scene.h"

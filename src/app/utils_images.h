@@ -1,0 +1,19 @@
+#pragma once
+// Skin-aware image loading of the shared helpers.
+#include <memory>
+#include <string>
+
+#include "platform/display.h"
+
+namespace pellimar::utils {
+
+// "images/<SKIN>/<file>", falling back to "images/default/<file>"; nothing when neither
+// exists or the name could leave the image folders.
+std::shared_ptr<platform::Image> newImageRect(platform::Group& parent, const std::string& file, double w, double h);
+std::shared_ptr<platform::Image> newImageRectNoGroup(const std::string& file, double w, double h);
+// A safe name: relative, no "..", no backslash, no NUL.
+bool isSafeImageName(const std::string& file);
+// The resource path the skin-aware lookup finds, or empty.
+std::string resolveImage(const std::string& file);
+
+}  // namespace pellimar::utils

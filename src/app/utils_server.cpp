@@ -1,0 +1,84 @@
+#include "app/utils_server.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "app/constants.h"
+#include "app/device_profile.h"
+#include "app/outside_services.h"
+#include "app/remote_setting_values.h"
+#include "app/saved_data.h"
+#include "app/service_ids.h"
+#include "platform/alerts.h"
+
+namespace pellimar::utils {
+
+std::optional<std::string> url_encode(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  std::string crlf;
+  for (char c : *text) {
+    if (c == '\n') crlf += "\r\n";
+    else crlf += c;
+  }
+  std::string out;
+  static const char* hex = "0123456789ABCDEF";
+  for (unsigned char c : crlf) {
+    if (std::isalnum(c) && c < 128) out += static_cast<char>(c);
+    else if (c == ' ') out += '+';
+    else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+namespace {
+std::string whole(double v) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.0f", std::floor(v));
+  return b;
+}
+std::string webHost() {
+  std::string h = setting("web_host");
+  return h.empty() ? "localhost" : h;
+}
+}  // namespace
+
+std::string getParametersForServer() {
+  std::string s;
+  s += "platform=" + *url_encode(platform_.name);
+  s += "&model=" + *url_encode(_MODEL);
+  s += "&ndc=" + whole(savedData.num_dialog_checks);
+  s += "&av=" + whole(APP_VERSION);
+  s += "&ftu=" + whole(savedData.first_time_use);
+  s += std::string("&kindle=") + (_KINDLE ? "true" : "false");
+  s += std::string("&nook=") + (_NOOK ? "true" : "false");
+  s += "&ctry=" + *url_encode(_COUNTRY);
+  s += "&lang=" + *url_encode(_LANGUAGE);
+  s += "&ldt=" + whole(savedData.last_dialog_time);
+  s += "&fps=" + std::to_string(_FPS);
+  return s;
+}
+
+std::string getServerURL() {
+  std::string host = setting("game_server_host");
+  if (host.empty()) host = "localhost";
+  return std::string(_useHTTPS ? "https" : "http") + "://" + host + "/kd/s/CP";
+}
+
+void rateApp() {
+  logEventBoth("rateApp()");
+  platform::openURL("http://" + webHost() + "/sarnovo_rate_this.jsp?" + getParametersForServer());
+  savedData.already_rated = true;
+  savedData.save();
+}
+
+void moreApps() {
+  if (analytics) analytics->logEvent("moreApps()");
+  platform::openURL("http://" + webHost() + "/sarnovo_more_apps.jsp?" + getParametersForServer());
+}
+
+}  // namespace pellimar::utils

@@ -1,0 +1,16 @@
+#pragma once
+// What goes with every request to the maker's server: the device query string and the
+// server's address; and the two links into the maker's web site.
+#include <optional>
+#include <string>
+
+namespace pellimar::utils {
+
+// Form encoding of a text value; nothing when given nothing.
+std::optional<std::string> url_encode(const std::optional<std::string>& text);
+std::string getParametersForServer();
+std::string getServerURL();
+void rateApp();
+void moreApps();
+
+}  // namespace pellimar::utils

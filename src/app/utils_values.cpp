@@ -1,0 +1,39 @@
+#include "app/utils_values.h"
+
+#include <cmath>
+
+namespace pellimar::utils {
+
+double round(double x, std::optional<int> places) {
+  int n = places.value_or(0);
+  if (n == 0) return std::floor(x + 0.5);
+  double m = std::pow(10.0, n);
+  return std::floor(x * m + 0.5) / m;
+}
+
+std::vector<std::string> split(const std::string& text, const std::string& sep) {
+  std::vector<std::string> out;
+  if (text.empty() || sep.empty()) return out;
+  size_t pos = 0;
+  bool first = true;
+  while (true) {
+    size_t next = text.find(sep, pos);
+    if (next == std::string::npos) {
+      if (pos < text.size()) out.push_back(text.substr(pos));
+      break;
+    }
+    std::string piece = text.substr(pos, next - pos);
+    if (!(first && piece.empty() && next == 0)) out.push_back(piece);
+    first = false;
+    pos = next + sep.size();
+  }
+  return out;
+}
+
+bool containsNonAscii(const std::string& text) {
+  for (unsigned char c : text)
+    if (c > 127) return true;
+  return false;
+}
+
+}  // namespace pellimar::utils
