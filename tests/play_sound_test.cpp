@@ -12,12 +12,16 @@
 #include "app/sounds.h"
 #include "startup.h"
 #include "platform/engine.h"
+#include "recording_services.h"
 #include "test_support.h"
 
 namespace pellimar {
 namespace {
 
 using pellimar_test::HeadlessEngine;
+using pellimar_test::recordingServices;
+using pellimar_test::restoreConsoleServices;
+using pellimar_test::ServiceLog;
 
 class PlaySound : public ::testing::Test {
  protected:
@@ -29,20 +33,14 @@ class PlaySound : public ::testing::Test {
     desktop.platformName = "Linux";
     setDeviceProfile(desktop);
     _use_old_media_way = false;
-    analytics = makeConsoleAnalytics();
-    playtomic = makeConsoleGameAnalytics();
-    revmob = makeConsoleAdClient();
+    restoreConsoleServices();
   }
   void start(std::vector<std::string> device) {
     h_.reset();
     h_ = std::make_unique<HeadlessEngine>(std::move(device));
     ASSERT_TRUE(h_->ok()) << h_->error();
     config(h_->engine());
-    StartupServices s;
-    s.analytics = [this] { return makeRecordingAnalytics(log_); };
-    s.gameAnalytics = [this] { return makeRecordingGameAnalytics(log_); };
-    s.ads = [this] { return makeRecordingAdClient(log_); };
-    pellimar::main(h_->engine(), s, "stand_in");
+    pellimar::main(h_->engine(), recordingServices(log_), "stand_in");
     audio().clearLog();
   }
   platform::Audio& audio() { return h_->engine().audio(); }

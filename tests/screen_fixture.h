@@ -15,6 +15,7 @@
 #include "online/remote_settings.h"
 #include "platform/bitmap_text.h"
 #include "platform/engine.h"
+#include "recording_services.h"
 #include "test_support.h"
 
 namespace pellimar_test {
@@ -25,11 +26,12 @@ class ScreenTest : public HeadlessEngineTest {
     HeadlessEngineTest::SetUp();
     if (HasFatalFailure()) return;
     pellimar::config(e());
-    pellimar::main(e(), {}, "stand_in");
+    pellimar::main(e(), recordingServices(serviceLog_), "stand_in");
     runMs(400);
   }
   void TearDown() override {
     if (h_ && h_->ok()) e().scenes().exitCurrent();
+    restoreConsoleServices();
     pellimar::_showRateThis = pellimar::_showMoreApps = true;
     HeadlessEngineTest::TearDown();
   }
@@ -89,6 +91,8 @@ class ScreenTest : public HeadlessEngineTest {
     auto v = images(file);
     return v.empty() ? nullptr : v.front();
   }
+  ServiceLog serviceLog_;  // what the game told the outside services
+
   // Anywhere on the stage (the on-screen message belongs to no scene).
   bool showsText(const std::string& text) {
     for (auto& t : all<platform::BitmapText>(e().stage().shared_from_this()))

@@ -12,12 +12,16 @@
 #include "startup.h"
 #include "app/startup_trace.h"
 #include "play/recorder.h"
+#include "recording_services.h"
 #include "test_support.h"
 
 namespace pellimar {
 namespace {
 
 using pellimar_test::HeadlessEngine;
+using pellimar_test::recordingServices;
+using pellimar_test::restoreConsoleServices;
+using pellimar_test::ServiceLog;
 
 // A headless engine through config and main with recording service fakes.
 class StartedGame {
@@ -25,19 +29,13 @@ class StartedGame {
   explicit StartedGame(std::vector<std::string> device = {}) : h_(std::move(device)) {}
   ~StartedGame() {
     // The fakes refer to log_; the module handles outlive this object.
-    analytics = makeConsoleAnalytics();
-    playtomic = makeConsoleGameAnalytics();
-    revmob = makeConsoleAdClient();
+    restoreConsoleServices();
   }
   bool ok() const { return h_.ok(); }
   const std::string& error() const { return h_.error(); }
   void start() {
     config(h_.engine());
-    StartupServices s;
-    s.analytics = [this] { return makeRecordingAnalytics(log_); };
-    s.gameAnalytics = [this] { return makeRecordingGameAnalytics(log_); };
-    s.ads = [this] { return makeRecordingAdClient(log_); };
-    pellimar::main(h_.engine(), s, "stand_in");
+    pellimar::main(h_.engine(), recordingServices(log_), "stand_in");
   }
   const ServiceLog& log() const { return log_; }
   std::string file(const std::string& name) const { return h_.dir().file(name); }

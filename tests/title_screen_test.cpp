@@ -110,8 +110,6 @@ TEST_F(TitleScreenTest, OpenPopupBlocksTheControlsButNotTheMusicSwitch) {
 }
 
 TEST_F(TitleScreenTest, PlayOpensTheMapAtTheLastStagePlayedOrStageOne) {
-  pellimar::ServiceLog log;
-  pellimar::playtomic = pellimar::makeRecordingGameAnalytics(log);
   pellimar::_playtomic_enabled = true;
   struct Row {
     double lastStage;
@@ -127,7 +125,7 @@ TEST_F(TitleScreenTest, PlayOpensTheMapAtTheLastStagePlayedOrStageOne) {
     runMs(400);
     EXPECT_EQ(e().scenes().currentName(), "level_select");
   }
-  EXPECT_EQ(std::count(log.calls.begin(), log.calls.end(), "playtomic Play"), 1) << "once per run";
+  EXPECT_EQ(std::count(serviceLog_.calls.begin(), serviceLog_.calls.end(), "playtomic Play"), 1) << "once per run";
 }
 
 TEST_F(TitleScreenTest, LeavingEarlyCancelsTheWobbleStarters) {

@@ -19,12 +19,16 @@
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "startup.h"
+#include "recording_services.h"
 #include "test_support.h"
 
 namespace pellimar {
 namespace {
 
 using pellimar_test::HeadlessEngine;
+using pellimar_test::recordingServices;
+using pellimar_test::restoreConsoleServices;
+using pellimar_test::ServiceLog;
 using pellimar_test::HeadlessEngineTest;
 
 // ---- values
@@ -169,11 +173,7 @@ class UtilsMessage : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(h_.ok()) << h_.error();
     config(h_.engine());
-    StartupServices s;
-    s.analytics = [this] { return makeRecordingAnalytics(log_); };
-    s.gameAnalytics = [this] { return makeRecordingGameAnalytics(log_); };
-    s.ads = [this] { return makeRecordingAdClient(log_); };
-    pellimar::main(h_.engine(), s, "stand_in");
+    pellimar::main(h_.engine(), recordingServices(log_), "stand_in");
     h_.engine().scenes().registerScene("empty", [] { return std::make_unique<EmptyScene>(); });
   }
   void TearDown() override {
@@ -182,9 +182,7 @@ class UtilsMessage : public ::testing::Test {
       utils::simple_message_delete();
       runFor(300);
     }
-    analytics = makeConsoleAnalytics();
-    playtomic = makeConsoleGameAnalytics();
-    revmob = makeConsoleAdClient();
+    restoreConsoleServices();
   }
   platform::Engine& e() { return h_.engine(); }
   void runFor(double ms) {

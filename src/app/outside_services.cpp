@@ -68,60 +68,11 @@ class ConsoleAdClient : public AdClient {
   bool on_ = false;
 };
 
-class RecordingAnalytics : public AnalyticsService {
- public:
-  explicit RecordingAnalytics(ServiceLog& l) : log_(l) {}
-  void init(const std::string& key) override { log_.calls.push_back("analytics.init " + key); }
-  void logEvent(const std::string& name) override { log_.calls.push_back("analytics " + name); }
-
- private:
-  ServiceLog& log_;
-};
-
-class RecordingGameAnalytics : public GameAnalytics {
- public:
-  explicit RecordingGameAnalytics(ServiceLog& l) : log_(l) {}
-  void start(const std::string& id, const std::string& g, const std::string& k) override {
-    log_.calls.push_back("playtomic.start " + id + " " + g + " " + k);
-  }
-  void logCustom(const std::string& n) override { log_.calls.push_back("playtomic " + n); }
-  void levelCounter(const std::string& n, const std::string& l) override {
-    log_.calls.push_back("playtomic counter " + n + " | " + l);
-  }
-  void levelAverage(const std::string& n, const std::string& l, double v) override {
-    log_.calls.push_back("playtomic average " + n + " | " + l + " | " + std::to_string(v));
-  }
-  void levelRanged(const std::string& n, const std::string& l, double v) override {
-    log_.calls.push_back("playtomic ranged " + n + " | " + l + " | " + std::to_string(v));
-  }
-
- private:
-  ServiceLog& log_;
-};
-
-class RecordingAdClient : public AdClient {
- public:
-  explicit RecordingAdClient(ServiceLog& l) : log_(l) {}
-  void startSession(const std::string& a, const std::string& i) override {
-    log_.calls.push_back("revmob.start " + a + " " + i);
-  }
-  void showPopup() override { log_.calls.push_back("revmob.popup"); }
-  void showFullscreen() override { log_.calls.push_back("revmob.fullscreen"); }
-
- private:
-  ServiceLog& log_;
-};
-
 }  // namespace
 
 std::unique_ptr<AnalyticsService> makeConsoleAnalytics() { return std::make_unique<ConsoleAnalytics>(); }
 std::unique_ptr<GameAnalytics> makeConsoleGameAnalytics() { return std::make_unique<ConsoleGameAnalytics>(); }
 std::unique_ptr<AdClient> makeConsoleAdClient() { return std::make_unique<ConsoleAdClient>(); }
-std::unique_ptr<AnalyticsService> makeRecordingAnalytics(ServiceLog& l) { return std::make_unique<RecordingAnalytics>(l); }
-std::unique_ptr<GameAnalytics> makeRecordingGameAnalytics(ServiceLog& l) {
-  return std::make_unique<RecordingGameAnalytics>(l);
-}
-std::unique_ptr<AdClient> makeRecordingAdClient(ServiceLog& l) { return std::make_unique<RecordingAdClient>(l); }
 
 void logEventBoth(const std::string& name) {
   if (analytics) analytics->logEvent(name);

@@ -4,7 +4,6 @@
 // shipped implementations only print (in debug builds) what they would send.
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace pellimar {
 
@@ -33,17 +32,9 @@ class AdClient {
   virtual void showFullscreen() = 0;
 };
 
-// What a recording service saw, for tests: one text per call.
-struct ServiceLog {
-  std::vector<std::string> calls;
-};
-
 std::unique_ptr<AnalyticsService> makeConsoleAnalytics();
 std::unique_ptr<GameAnalytics> makeConsoleGameAnalytics();
 std::unique_ptr<AdClient> makeConsoleAdClient();
-std::unique_ptr<AnalyticsService> makeRecordingAnalytics(ServiceLog& log);
-std::unique_ptr<GameAnalytics> makeRecordingGameAnalytics(ServiceLog& log);
-std::unique_ptr<AdClient> makeRecordingAdClient(ServiceLog& log);
 
 // The module handles of the running game.
 extern std::unique_ptr<AnalyticsService> analytics;

@@ -18,6 +18,7 @@
 #include "app/utils_server.h"
 #include "online/fb_utils.h"
 #include "online/leaderboard_utils.h"
+#include "online/microblog.h"
 #include "online/remote_settings.h"
 #include "platform/alerts.h"
 #include "platform/engine.h"
@@ -95,9 +96,6 @@ void twitterFailed() {
   utils::simple_message_show("Tweet failed", 2000, "red");
   logEventBoth("Tweet failed");
 }
-
-// This build has no microblog client: every post is refused.
-void tweet(const microblog_callbacks& cb, const std::string&) { cb.twitterFailed(); }
 
 // The rays turn slowly about the content centre.
 std::shared_ptr<Group> sunriseRays(Group& g) {
@@ -359,7 +357,7 @@ std::shared_ptr<Group> newTweetPopup() {
     if (auto p = weak.lock()) p->removeSelf();
     popupShowing = false;
     std::string status = prepareTweetStatus();
-    tweet(microblog_callbacks{twitterSuccess, twitterCancel, twitterFailed}, status);
+    Twitter::tweet(microblog_callbacks{twitterSuccess, twitterCancel, twitterFailed}, status);
   }, {nullptr, true});
   return g;
 }

@@ -30,10 +30,4 @@ std::shared_ptr<platform::Group> newTweetPopup();
 // Cuts lastTweetText to the byte budget and returns the status to post.
 std::string prepareTweetStatus();
 
-struct microblog_callbacks {
-  void (*twitterSuccess)();
-  void (*twitterCancel)();
-  void (*twitterFailed)();
-};
-
 }  // namespace pellimar
