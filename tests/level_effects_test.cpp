@@ -12,9 +12,6 @@
 #include "platform/particles.h"
 
 namespace pellimar {
-
-platform::Particles& levelParticles();
-
 namespace {
 
 using pellimar_test::GameTest;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,8 +16,6 @@
 
 #include "app/game_identity.h"
 #include "platform/engine.h"
-
-extern char** environ;
 
 namespace pellimar_test {
 

@@ -11,8 +11,6 @@ namespace pellimar {
 
 using namespace platform;
 
-void emitCollisionDust(const Jewel& a, const Jewel& b, double speed);
-
 namespace {
 std::string idText(double id) {
   char b[64];

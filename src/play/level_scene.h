@@ -5,6 +5,10 @@
 #include "platform/scenes.h"
 #include "play/jewel.h"
 
+namespace platform {
+class Particles;
+}
+
 namespace pellimar {
 
 class GameScene : public platform::Scene {
@@ -58,9 +62,13 @@ bool onPauseTouch(platform::TouchEvent& e);
 
 // Collisions and particles.
 void onCollision(platform::CollisionEvent& e);
+void emitCollisionDust(const Jewel& a, const Jewel& b, double speed);
+platform::Particles& levelParticles();
 void createLevelParticles();
 void stepParticles();
 void cleanUpParticles();
+void freezeParticles();
+void wakeParticles();
 void startFingerTrail(const std::string& colour, double x, double y);
 void moveFingerTrail();
 void stopFingerTrail();

@@ -14,9 +14,6 @@ namespace pellimar {
 
 using namespace platform;
 
-void freezeParticles();
-void wakeParticles();
-
 void drawPauseButton() {
   if (lp.pauseButton) lp.pauseButton->removeSelf();
   lp.pauseButton = utils::newImageRect(*lp.view, lp.isPaused ? "btn_play_45x48_2x.png" : "btn_pause_45x48_2x.png", 45, 48);
