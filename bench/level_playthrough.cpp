@@ -145,7 +145,7 @@ int main() {
   std::printf("%-6s %-28s %7s %9s %9s %9s %9s %7s\n", "level", "title", "jewels", "sim x", "phys ms", "logic ms",
               "draw ms", "ended");
   Result total;
-  for (int s = 1; s <= 6; ++s) {
+  for (int s = 1; s <= pellimar::stagesLength(); ++s) {
     for (int l = 1; l <= pellimar::stages[static_cast<size_t>(s)].levelCount(); ++l) {
       Result r = play(e, s, l);
       double f = r.frames > 0 ? r.frames : 1;

@@ -3,6 +3,7 @@
 
 #include "app/game_identity.h"
 #include "app/play_state.h"
+#include "levels/stages.h"
 #include "startup.h"
 #include "platform/engine.h"
 #include "platform/files.h"
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
   if (startLevel != opts.extra.end()) {
     char dash = 0, rest = 0;
     if (std::sscanf(startLevel->second.c_str(), "%d%c%d%c", &stage, &dash, &level, &rest) != 3 || dash != '-' ||
-        stage < 0 || stage > 6 || level < 1) {
+        stage < 0 || stage > pellimar::stagesLength() || level < 1) {
       std::fprintf(stderr, "pellimar: --start-level needs STAGE-LEVEL, e.g. 1-1; got '%s'\n", startLevel->second.c_str());
       return 2;
     }

@@ -11,6 +11,7 @@
 
 #include "app/layout.h"
 #include "levels/stage_definition.h"
+#include "levels/stages.h"
 
 namespace pellimar {
 namespace {
@@ -161,8 +162,8 @@ TEST_P(LevelCatalogue, LayoutIsTheExpectedShape) {
 }
 
 TEST_P(LevelCatalogue, StagesHaveTheirTitlesAndLevelCounts) {
-  ASSERT_EQ(stages_.size(), 7u);
-  for (int s = 0; s < 7; ++s) {
+  ASSERT_EQ(stages_.size(), static_cast<size_t>(stagesLength() + 1));
+  for (int s = 0; s <= stagesLength(); ++s) {
     SCOPED_TRACE(s);
     EXPECT_EQ(stage(s).title, kStageTitles[s]);
     EXPECT_EQ(stage(s).levelCount(), kLevelCounts[s]);

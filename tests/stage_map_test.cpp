@@ -107,7 +107,7 @@ TEST_F(StageMapTest, CancelledDragReturnsToTheSettledPage) {
 
 TEST_F(StageMapTest, PopupBestLineByLevelKind) {
   int survivorStage = 0, survivorLevel = 0;
-  for (int s = 1; s <= 6 && !survivorStage; ++s)
+  for (int s = 1; s <= pellimar::stagesLength() && !survivorStage; ++s)
     for (int j = 1; j <= pellimar::stages[s].levelCount(); ++j)
       if (pellimar::stages[s].flag(pellimar::stages[s].level_survivor, j)) {
         survivorStage = s;

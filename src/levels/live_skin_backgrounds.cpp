@@ -4,6 +4,7 @@
 #include "app/device_profile.h"
 #include "app/layout.h"
 #include "app/stash.h"
+#include "levels/stages.h"
 #include "platform/engine.h"
 
 namespace pellimar {
@@ -19,7 +20,7 @@ struct SkinValues {
   double shelfHeight;
 };
 
-const SkinValues kStages[6] = {
+const SkinValues kStages[stagesLength()] = {
     {"rock_bg_320x480.jpg", 1, "rock_shelf_320x70.png", 70},
     {"brown_rock_bg_320x480.jpg", 1, "brown_rock_shelf_320x70.png", 70},
     {"soil_bg_320x480.jpg", 1, "soil_shelf_320x77.png", 77},
@@ -50,7 +51,7 @@ void slideShelfUp(const std::shared_ptr<Image>& shelf) {
 }
 
 void installLiveSkinHooks(stage_definition& s, int stage) {
-  if (SKIN != "ZORP" || stage < 1 || stage > 6) return;
+  if (SKIN != "ZORP" || stage < 1 || stage > stagesLength()) return;
   const SkinValues v = kStages[stage - 1];
   auto drawn = std::make_shared<Drawn>();
 

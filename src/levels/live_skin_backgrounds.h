@@ -9,7 +9,7 @@ class Image;
 
 namespace pellimar {
 
-// Fills the hook slots of built-in stage 1..6 with the live skin's background and
+// Fills the hook slots of a built-in stage (1..stagesLength()) with the live skin's background and
 // shelf pictures (only when the running skin is the live one).
 void installLiveSkinHooks(stage_definition& s, int stage);
 

@@ -140,7 +140,7 @@ void buildLevel() {
   lp.sceneExiting = false;
   savedData.last_stage_played = _current_stage;
   savedData.save();
-  levels = &stages[static_cast<size_t>(std::clamp(_current_stage, 0, 6))];
+  levels = &stages[static_cast<size_t>(std::clamp(_current_stage, 0, stagesLength()))];
   _failed = _succeeded = _levelEnded = false;
   _jewel = nullptr;
   _jewel_being_dragged = false;

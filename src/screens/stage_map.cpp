@@ -171,7 +171,7 @@ void drawHomeButton(Group& view) {
 }  // namespace
 
 std::string levelTitle(int stage, int level) {
-  if (stage < 0 || stage > 6) return {};
+  if (stage < 0 || stage > stagesLength()) return {};
   const auto* text = entry(stages[static_cast<size_t>(stage)].level_text, level);
   return text && !text->empty() ? (*text)[0] : std::string();
 }
