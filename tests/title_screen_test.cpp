@@ -67,6 +67,9 @@ TEST_F(TitleScreenTest, ColumnLayoutFollowsTheShownButtons) {
 }
 
 TEST_F(TitleScreenTest, OpenPopupBlocksTheControlsButNotTheMusicSwitch) {
+  // With hosts set, a press that got through would open a page.
+  ASSERT_TRUE(platform::writeTextFileAtomic(platform::documentsPath("settings.txt"),
+                                            "web_host=www.example\nsocial_page_url=http://social.example/p\n"));
   enter("title_screen");
   auto on = online();
   ASSERT_TRUE(on);

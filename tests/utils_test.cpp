@@ -1,5 +1,6 @@
 // The shared helpers: value operations, image names and the skin fallback, the one
-// on-screen message, the timer registry and the form encoding.
+// on-screen message, the timer registry, the form encoding and the addresses of the
+// maker's server and web site.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "app/constants.h"
 #include "app/layout.h"
 #include "app/outside_services.h"
+#include "app/remote_setting_values.h"
 #include "app/stash.h"
 #include "app/utils_images.h"
 #include "app/utils_message.h"
@@ -17,19 +19,20 @@
 #include "app/utils_values.h"
 #include "platform/bitmap_text.h"
 #include "platform/engine.h"
+#include "platform/alerts.h"
 #include "platform/files.h"
-#include "startup.h"
 #include "recording_services.h"
+#include "startup.h"
 #include "test_support.h"
 
 namespace pellimar {
 namespace {
 
 using pellimar_test::HeadlessEngine;
+using pellimar_test::HeadlessEngineTest;
 using pellimar_test::recordingServices;
 using pellimar_test::restoreConsoleServices;
 using pellimar_test::ServiceLog;
-using pellimar_test::HeadlessEngineTest;
 
 // ---- values
 
@@ -96,6 +99,60 @@ TEST(UtilsUrlEncode, FormEncoding) {
     SCOPED_TRACE(r.in.value_or("<nothing>"));
     EXPECT_EQ(utils::url_encode(r.in), r.out);
   }
+}
+
+// ---- the maker's server and web site: nothing is addressed until a host is set
+
+class UtilsServerHosts : public HeadlessEngineTest {
+ protected:
+  void SetUp() override {
+    HeadlessEngineTest::SetUp();
+    unsetenv("PELLIMAR_GAME_SERVER_HOST");
+    unsetenv("PELLIMAR_WEB_HOST");
+  }
+  void TearDown() override {
+    _useHTTPS = false;
+    HeadlessEngineTest::TearDown();
+  }
+  static void settings(const std::string& text) {
+    ASSERT_TRUE(platform::writeTextFileAtomic(platform::documentsPath("settings.txt"), text));
+  }
+};
+
+TEST_F(UtilsServerHosts, ServerAddressOnlyWithAHost) {
+  struct Row {
+    const char* settings;
+    bool https;
+    const char* url;
+  };
+  const Row rows[] = {
+      {"", false, ""},
+      {"", true, ""},
+      {"game_server_host=games.example\n", false, "http://games.example/kd/s/CP"},
+      {"game_server_host=games.example\n", true, "https://games.example/kd/s/CP"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "'" << r.settings << "' https " << r.https);
+    settings(r.settings);
+    _useHTTPS = r.https;
+    EXPECT_EQ(utils::getServerURL(), r.url);
+  }
+}
+
+TEST_F(UtilsServerHosts, LinksOpenNothingWithoutAWebHost) {
+  size_t before = platform::openedURLs().size();
+  utils::rateApp();
+  utils::moreApps();
+  EXPECT_EQ(platform::openedURLs().size(), before);
+
+  settings("web_host=www.example\n");
+  utils::rateApp();
+  utils::moreApps();
+  const auto& opened = platform::openedURLs();
+  ASSERT_EQ(opened.size(), before + 2);
+  const std::string query = "?" + utils::getParametersForServer();
+  EXPECT_EQ(opened[before], "http://www.example/sarnovo_rate_this.jsp" + query);
+  EXPECT_EQ(opened[before + 1], "http://www.example/sarnovo_more_apps.jsp" + query);
 }
 
 // ---- images

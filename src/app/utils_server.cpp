@@ -41,9 +41,12 @@ std::string whole(double v) {
   std::snprintf(b, sizeof b, "%.0f", std::floor(v));
   return b;
 }
-std::string webHost() {
-  std::string h = setting("web_host");
-  return h.empty() ? "localhost" : h;
+// Opens a page of the maker's web site with the device query string; without a web
+// host set, nothing is opened.
+void openMakerPage(const std::string& path) {
+  std::string host = setting("web_host");
+  if (host.empty()) return;
+  platform::openURL("http://" + host + path + "?" + getParametersForServer());
 }
 }  // namespace
 
@@ -65,20 +68,20 @@ std::string getParametersForServer() {
 
 std::string getServerURL() {
   std::string host = setting("game_server_host");
-  if (host.empty()) host = "localhost";
+  if (host.empty()) return {};
   return std::string(_useHTTPS ? "https" : "http") + "://" + host + "/kd/s/CP";
 }
 
 void rateApp() {
   logEventBoth("rateApp()");
-  platform::openURL("http://" + webHost() + "/sarnovo_rate_this.jsp?" + getParametersForServer());
+  openMakerPage("/sarnovo_rate_this.jsp");
   savedData.already_rated = true;
   savedData.save();
 }
 
 void moreApps() {
   if (analytics) analytics->logEvent("moreApps()");
-  platform::openURL("http://" + webHost() + "/sarnovo_more_apps.jsp?" + getParametersForServer());
+  openMakerPage("/sarnovo_more_apps.jsp");
 }
 
 }  // namespace pellimar::utils
