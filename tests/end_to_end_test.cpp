@@ -1,32 +1,19 @@
 // The game binary played headless as a player would: title, Play, the map, level 1-1's
 // popup, four jewels stacked, the results, Next, and the back key to the map.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "test_support.h"
 
-
 namespace {
 
+using pellimar_test::readFile;
+using pellimar_test::runGame;
 using pellimar_test::TempDir;
-
-std::string slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-// Exit status of the game run with args, or -1 when it did not exit normally.
-int runGame(const TempDir& dir, const std::vector<std::string>& args) {
-  return pellimar_test::runGameBinary(args, dir.file("stdout.txt"), dir.file("stderr.txt"));
-}
 
 TEST(EndToEnd, PlayTheFirstLevelFromTheTitleScreen) {
   TempDir dir;
@@ -54,9 +41,10 @@ TEST(EndToEnd, PlayTheFirstLevelFromTheTitleScreen) {
   const std::string scriptFile = dir.file("play.txt");
   std::ofstream(scriptFile) << script;
 
-  ASSERT_EQ(runGame(dir, {"--headless", "--userdir", user, "--script", scriptFile}), 0) << slurp(dir.file("stderr.txt"));
+  auto run = runGame(dir, {"--headless", "--userdir", user, "--script", scriptFile});
+  ASSERT_EQ(run.status, 0) << run.err;
   for (const auto& s : shots) EXPECT_TRUE(std::filesystem::exists(dir.file(s + ".png"))) << s;
-  std::string data = slurp(user + "/data.txt");
+  std::string data = readFile(user + "/data.txt");
   EXPECT_NE(data.find("best_scores:Simple Start="), std::string::npos) << data;
   EXPECT_NE(data.find("best_stars:Simple Start="), std::string::npos) << data;
   EXPECT_NE(data.find("last_stage_played=1"), std::string::npos) << data;

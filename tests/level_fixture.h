@@ -13,7 +13,6 @@
 #include "app/layout.h"
 #include "app/play_state.h"
 #include "app/saved_data.h"
-#include "startup.h"
 #include "levels/stages.h"
 #include "platform/engine.h"
 #include "play/jewel.h"
@@ -47,14 +46,9 @@ inline pellimar::shelf_icon_entry iconEntry(const std::string& shape, double w, 
 // Every object under root (root included) that satisfies pred, in drawing order.
 inline void collect(const platform::ObjectPtr& root, const std::function<bool(const platform::DisplayObject&)>& pred,
                     std::vector<platform::ObjectPtr>& out) {
-  if (!root) return;
-  if (pred(*root)) out.push_back(root);
-  if (root->isGroup())
-    for (auto& c : static_cast<platform::Group&>(*root).children()) collect(c, pred, out);
-}
-
-inline bool endsWith(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+  forEachObject(root, [&](const platform::ObjectPtr& o) {
+    if (pred(*o)) out.push_back(o);
+  });
 }
 
 class GameTest : public HeadlessEngineTest {
@@ -62,8 +56,7 @@ class GameTest : public HeadlessEngineTest {
   void SetUp() override {
     HeadlessEngineTest::SetUp();
     if (HasFatalFailure()) return;
-    pellimar::config(e());
-    pellimar::main(e(), {}, "stand_in");
+    startGame(e());
     // Let the first scene's fade end: a scene change waits for it.
     do e().frame();
     while (e().scenes().transitioning());
@@ -107,10 +100,6 @@ class GameTest : public HeadlessEngineTest {
     }
     return true;
   }
-  void runMs(double ms) {
-    double end = e().now() + ms - 1e-6;
-    while (e().now() < end) e().frame();
-  }
   bool runToGo() {
     return runUntil([] { return pellimar::_level_has_started; }, 5000);
   }
@@ -123,9 +112,6 @@ class GameTest : public HeadlessEngineTest {
     return runUntil([] { return pellimar::_levelEnded; }, maxMs);
   }
 
-  void touch(const std::string& phase, double x, double y, int id = 0) {
-    e().input().dispatchTouch(e().stage(), phase, x, y, id);
-  }
   static double shelfY() { return pellimar::screenTop + 22; }
   static double packedSlotX(int slot) { return pellimar::screenRight + 25.5 - 51 * slot; }
 

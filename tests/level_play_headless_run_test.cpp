@@ -1,42 +1,21 @@
 // Level 1-1 played through the game binary from a script: the screenshots taken at the
 // count-in, in mid-play and at the results are written as PNG files.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <cstdint>
 #include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "test_support.h"
 
-
 namespace {
 
+using pellimar_test::PngSize;
+using pellimar_test::pngSize;
+using pellimar_test::readFile;
+using pellimar_test::runGame;
 using pellimar_test::TempDir;
-
-std::string slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-// Width and height from the IHDR chunk; 0 x 0 when the file is no PNG.
-std::pair<uint32_t, uint32_t> pngSize(const std::string& bytes) {
-  static const std::string sig("\x89PNG\r\n\x1a\n", 8);
-  if (bytes.size() < 24 || bytes.compare(0, 8, sig) != 0 || bytes.compare(12, 4, "IHDR") != 0) return {0, 0};
-  auto be = [&](size_t at) {
-    return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
-           uint32_t(uint8_t(bytes[at + 2])) << 8 | uint32_t(uint8_t(bytes[at + 3]));
-  };
-  return {be(16), be(20)};
-}
-
-int run(const std::vector<std::string>& args, const std::string& errPath) {
-  return pellimar_test::runGameBinary(args, "/dev/null", errPath);
-}
 
 TEST(LevelPlayHeadlessRun, ScriptedLevelWritesItsScreenshots) {
   TempDir dir;
@@ -55,20 +34,19 @@ TEST(LevelPlayHeadlessRun, ScriptedLevelWritesItsScreenshots) {
                                          "4500 touch ended 25 120\n"
                                       << "8000 shot " << results << "\n"
                                       << "8100 quit\n";
-  const std::string err = dir.file("stderr.txt");
-  ASSERT_EQ(run({"--headless", "--userdir", dir.path(), "--start-level", "1-1", "--script", dir.file("play.txt")}, err),
-            0)
-      << slurp(err);
-  std::pair<uint32_t, uint32_t> first{0, 0};
+  auto run = runGame(dir, {"--headless", "--userdir", dir.path(), "--start-level", "1-1", "--script", dir.file("play.txt")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::optional<PngSize> first;
   for (const std::string& f : {countIn, mid, results}) {
-    auto size = pngSize(slurp(f));
-    EXPECT_GT(size.first, 0u) << f;
-    EXPECT_GT(size.second, 0u) << f;
-    if (first.first == 0) first = size;
-    EXPECT_EQ(size, first) << "every shot at the screen's size";
+    auto size = pngSize(f);
+    ASSERT_TRUE(size) << "no PNG at " << f;
+    EXPECT_GT(size->w, 0u) << f;
+    EXPECT_GT(size->h, 0u) << f;
+    if (!first) first = size;
+    EXPECT_EQ(*size, *first) << "every shot at the screen's size";
   }
-  EXPECT_NE(slurp(countIn), slurp(mid));
-  EXPECT_NE(slurp(mid), slurp(results));
+  EXPECT_NE(readFile(countIn), readFile(mid));
+  EXPECT_NE(readFile(mid), readFile(results));
 }
 
 }  // namespace

@@ -34,7 +34,6 @@ class PlatformTouch : public HeadlessEngineTest {
       return true;
     });
   }
-  void touch(const char* phase, double x, double y, int id = 0) { e().input().dispatchTouch(e().stage(), phase, x, y, id); }
 
   std::vector<std::string> log;
 };

@@ -10,7 +10,6 @@
 #include "app/outside_services.h"
 #include "app/saved_data.h"
 #include "app/sounds.h"
-#include "startup.h"
 #include "platform/engine.h"
 #include "recording_services.h"
 #include "test_support.h"
@@ -39,8 +38,7 @@ class PlaySound : public ::testing::Test {
     h_.reset();
     h_ = std::make_unique<HeadlessEngine>(std::move(device));
     ASSERT_TRUE(h_->ok()) << h_->error();
-    config(h_->engine());
-    pellimar::main(h_->engine(), recordingServices(log_), "stand_in");
+    pellimar_test::startGame(h_->engine(), recordingServices(log_));
     audio().clearLog();
   }
   platform::Audio& audio() { return h_->engine().audio(); }

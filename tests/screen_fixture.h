@@ -10,7 +10,6 @@
 
 #include "app/play_state.h"
 #include "app/saved_data.h"
-#include "startup.h"
 #include "app/stash.h"
 #include "online/remote_settings.h"
 #include "platform/bitmap_text.h"
@@ -25,8 +24,7 @@ class ScreenTest : public HeadlessEngineTest {
   void SetUp() override {
     HeadlessEngineTest::SetUp();
     if (HasFatalFailure()) return;
-    pellimar::config(e());
-    pellimar::main(e(), recordingServices(serviceLog_), "stand_in");
+    startGame(e(), recordingServices(serviceLog_));
     runMs(400);
   }
   void TearDown() override {
@@ -36,10 +34,6 @@ class ScreenTest : public HeadlessEngineTest {
     HeadlessEngineTest::TearDown();
   }
 
-  void runMs(double ms) {
-    double end = e().now() + ms - 1e-6;
-    while (e().now() < end) e().frame();
-  }
   // Goes to a scene and waits until its fade-in is over.
   void enter(const std::string& name) {
     e().scenes().gotoScene(name, 250);
@@ -47,7 +41,6 @@ class ScreenTest : public HeadlessEngineTest {
     ASSERT_EQ(e().scenes().currentName(), name);
     ASSERT_FALSE(e().scenes().transitioning());
   }
-  void touch(const std::string& phase, double x, double y) { e().input().dispatchTouch(e().stage(), phase, x, y); }
   void tap(double x, double y) {
     touch("began", x, y);
     touch("ended", x, y);
@@ -64,16 +57,10 @@ class ScreenTest : public HeadlessEngineTest {
     auto* s = e().scenes().current();
     return s && s->view() ? std::static_pointer_cast<platform::DisplayObject>(s->view()) : nullptr;
   }
-  static void walk(const platform::ObjectPtr& o, const std::function<void(const platform::ObjectPtr&)>& fn) {
-    if (!o || o->isRemoved()) return;
-    fn(o);
-    if (o->isGroup())
-      for (auto& c : static_cast<platform::Group&>(*o).children()) walk(c, fn);
-  }
   template <class T>
   std::vector<std::shared_ptr<T>> all(const platform::ObjectPtr& root = nullptr) {
     std::vector<std::shared_ptr<T>> out;
-    walk(root ? root : viewRoot(), [&](const platform::ObjectPtr& o) {
+    forEachObject(root ? root : viewRoot(), [&](const platform::ObjectPtr& o) {
       if (auto t = std::dynamic_pointer_cast<T>(o)) out.push_back(t);
     });
     return out;
@@ -82,8 +69,7 @@ class ScreenTest : public HeadlessEngineTest {
                                                        const platform::ObjectPtr& root = nullptr) {
     std::vector<std::shared_ptr<platform::Image>> out;
     for (auto& i : all<platform::Image>(root)) {
-      const std::string& f = i->fileName();
-      if (f.size() >= file.size() && f.compare(f.size() - file.size(), file.size(), file) == 0) out.push_back(i);
+      if (endsWith(i->fileName(), file)) out.push_back(i);
     }
     return out;
   }

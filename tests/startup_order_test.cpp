@@ -9,7 +9,6 @@
 
 #include "app/outside_services.h"
 #include "app/saved_data.h"
-#include "startup.h"
 #include "app/startup_trace.h"
 #include "play/recorder.h"
 #include "recording_services.h"
@@ -34,8 +33,7 @@ class StartedGame {
   bool ok() const { return h_.ok(); }
   const std::string& error() const { return h_.error(); }
   void start() {
-    config(h_.engine());
-    pellimar::main(h_.engine(), recordingServices(log_), "stand_in");
+    pellimar_test::startGame(h_.engine(), recordingServices(log_));
   }
   const ServiceLog& log() const { return log_; }
   std::string file(const std::string& name) const { return h_.dir().file(name); }

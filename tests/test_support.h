@@ -1,21 +1,28 @@
 #pragma once
-// Shared test helpers: a temporary folder, and a headless engine that uses one as its
-// user folder.
+// What every test builds on: a temporary folder, reading and writing files, PNG sizes,
+// running the game binary, a headless engine with its own user folder, and starting
+// the game on it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "app/game_identity.h"
 #include "platform/engine.h"
+#include "startup.h"
 
 namespace pellimar_test {
 
@@ -39,14 +46,46 @@ class TempDir {
   std::string path_;
 };
 
-// Runs the game binary with args, its output going to the given files; the exit status,
-// or -1 when it could not start or did not exit normally.
-inline int runGameBinary(const std::vector<std::string>& args, const std::string& outPath, const std::string& errPath) {
+// The whole file, or empty when it cannot be read.
+inline std::string readFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+inline void writeFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+struct PngSize {
+  uint32_t w = 0, h = 0;
+  bool operator==(const PngSize&) const = default;
+};
+
+// Width and height from a PNG file's IHDR chunk, which always comes first; nothing when
+// the file is no PNG.
+inline std::optional<PngSize> pngSize(const std::string& path) {
+  std::string d = readFile(path);
+  static const std::string sig("\x89PNG\r\n\x1a\n", 8);
+  if (d.size() < 24 || d.compare(0, 8, sig) != 0 || d.compare(12, 4, "IHDR") != 0) return std::nullopt;
+  auto be32 = [&](size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(d[at + i]);
+    return v;
+  };
+  return PngSize{be32(16), be32(20)};
+}
+
+struct GameRun {
+  int status = -1;  // the exit status, or -1 when the game did not start or exit normally
+  std::string err;  // what it wrote to stderr
+};
+
+// Runs the game binary with args; its output goes to stdout.txt and stderr.txt in dir.
+inline GameRun runGame(const TempDir& dir, const std::vector<std::string>& args) {
   std::vector<std::string> all = {PELLIMAR_BINARY};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
+  const std::string outPath = dir.file("stdout.txt"), errPath = dir.file("stderr.txt");
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -54,10 +93,14 @@ inline int runGameBinary(const std::vector<std::string>& args, const std::string
   pid_t pid = 0;
   int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return -1;
-  int ws = 0;
-  waitpid(pid, &ws, 0);
-  return WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+  GameRun run;
+  if (rc == 0) {
+    int ws = 0;
+    waitpid(pid, &ws, 0);
+    if (WIFEXITED(ws)) run.status = WEXITSTATUS(ws);
+  }
+  run.err = readFile(errPath);
+  return run;
 }
 
 // A headless engine with its own user folder; only one may exist at a time.
@@ -79,6 +122,11 @@ class HeadlessEngine {
   void frames(int n) {
     for (int i = 0; i < n; ++i) engine_->frame();
   }
+  // Runs frames until ms of game time have passed.
+  void runMs(double ms) {
+    double end = engine_->now() + ms - 1e-6;
+    while (engine_->now() < end) engine_->frame();
+  }
 
  private:
   TempDir dir_;  // outlives the engine
@@ -86,6 +134,25 @@ class HeadlessEngine {
   std::string error_;
   bool ok_ = false;
 };
+
+// Starts the game on the engine as main does, ending in firstScene.
+inline void startGame(platform::Engine& engine, const pellimar::StartupServices& services = {},
+                      const std::string& firstScene = "stand_in") {
+  pellimar::config(engine);
+  pellimar::main(engine, services, firstScene);
+}
+
+// Every object of the tree under root (root included) that is still shown, in drawing order.
+inline void forEachObject(const platform::ObjectPtr& root, const std::function<void(const platform::ObjectPtr&)>& fn) {
+  if (!root || root->isRemoved()) return;
+  fn(root);
+  if (root->isGroup())
+    for (auto& c : static_cast<platform::Group&>(*root).children()) forEachObject(c, fn);
+}
+
+inline bool endsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
 
 // A fixture with one headless engine per test.
 class HeadlessEngineTest : public ::testing::Test {
@@ -97,6 +164,10 @@ class HeadlessEngineTest : public ::testing::Test {
   void TearDown() override { h_.reset(); }
   platform::Engine& e() { return h_->engine(); }
   void frames(int n) { h_->frames(n); }
+  void runMs(double ms) { h_->runMs(ms); }
+  void touch(const std::string& phase, double x, double y, int id = 0) {
+    e().input().dispatchTouch(e().stage(), phase, x, y, id);
+  }
 
   std::unique_ptr<HeadlessEngine> h_;
 };

@@ -22,7 +22,6 @@
 #include "platform/alerts.h"
 #include "platform/files.h"
 #include "recording_services.h"
-#include "startup.h"
 #include "test_support.h"
 
 namespace pellimar {
@@ -229,8 +228,7 @@ class UtilsMessage : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(h_.ok()) << h_.error();
-    config(h_.engine());
-    pellimar::main(h_.engine(), recordingServices(log_), "stand_in");
+    pellimar_test::startGame(h_.engine(), recordingServices(log_));
     h_.engine().scenes().registerScene("empty", [] { return std::make_unique<EmptyScene>(); });
   }
   void TearDown() override {
@@ -242,10 +240,7 @@ class UtilsMessage : public ::testing::Test {
     restoreConsoleServices();
   }
   platform::Engine& e() { return h_.engine(); }
-  void runFor(double ms) {
-    double end = e().now() + ms;
-    while (e().now() < end - 1e-6) e().frame();
-  }
+  void runFor(double ms) { h_.runMs(ms); }
   // The message texts on the stage, top level.
   std::vector<std::shared_ptr<platform::BitmapText>> messages() {
     std::vector<std::shared_ptr<platform::BitmapText>> out;
