@@ -16,7 +16,9 @@
 #include "levels/stages.h"
 #include "online/leaderboard_utils.h"
 #include "online/remote_settings.h"
+#include "platform/credential_store.h"
 #include "platform/engine.h"
+#include "platform/files.h"
 #include "play/jewel_outlines.h"
 #include "play/level_scene.h"
 #include "play/level_state.h"
@@ -30,6 +32,10 @@ namespace pellimar {
 void config(platform::Engine& engine) {
   setDeviceProfile(engine.device());
   engine.setFps(_FPS);
+  // Headless runs keep their tokens in their own user folder, away from the desktop's.
+  engine.setCredentialStore(platform::openCredentialStore(
+      {.appName = platform::appIdentity().title, .documentsDir = platform::documentsDir(),
+       .hermetic = engine.options().headless}));
 }
 
 void registerScenes(platform::Engine& engine) {

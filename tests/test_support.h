@@ -1,7 +1,7 @@
 #pragma once
 // What every test builds on: a temporary folder, reading and writing files, PNG sizes,
-// running the game binary, a headless engine with its own user folder, and starting
-// the game on it.
+// environment variables set for one test, running the game binary, a headless engine
+// with its own user folder, and starting the game on it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,6 +73,30 @@ inline std::optional<PngSize> pngSize(const std::string& path) {
   };
   return PngSize{be32(16), be32(20)};
 }
+
+// Sets environment variables for one test and puts the old values back; nullptr unsets.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment() = default;
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+  void set(const char* name, const char* value) {
+    if (!saved_.count(name)) {
+      const char* old = std::getenv(name);
+      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+    }
+    if (value) ::setenv(name, value, 1);
+    else ::unsetenv(name);
+  }
+  ~ScopedEnvironment() {
+    for (auto& [name, old] : saved_)
+      if (old) ::setenv(name.c_str(), old->c_str(), 1);
+      else ::unsetenv(name.c_str());
+  }
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
 
 struct GameRun {
   int status = -1;  // the exit status, or -1 when the game did not start or exit normally

@@ -12,6 +12,7 @@
 
 #include "platform/app_identity.h"
 #include "platform/audio.h"
+#include "platform/credential_store.h"
 #include "platform/device.h"
 #include "platform/display.h"
 #include "platform/images.h"
@@ -75,6 +76,11 @@ class Engine {
   Input& input() { return input_; }
   SceneManager& scenes() { return *scenes_; }
   std::mt19937& random() { return rng_; }
+  // Where sign-in tokens live: a memory store until the game chooses one at start.
+  CredentialStore& credentials() { return *credentials_; }
+  void setCredentialStore(std::unique_ptr<CredentialStore> store) {
+    if (store) credentials_ = std::move(store);
+  }
 
   int addFrameListener(std::function<void()> fn) { return frameListeners_.add(std::move(fn)); }
   void removeFrameListener(int id) { frameListeners_.remove(id); }
@@ -123,6 +129,7 @@ class Engine {
   Input input_;
   std::unique_ptr<SceneManager> scenes_;
   ListenerList<std::function<void()>> frameListeners_;
+  std::unique_ptr<CredentialStore> credentials_ = std::make_unique<MemoryCredentialStore>();
   std::vector<ScriptEvent> script_;
   size_t scriptPos_ = 0;
   std::mt19937 rng_{12345};

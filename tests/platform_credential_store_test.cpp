@@ -1,0 +1,250 @@
+// The token stores: what each keeps, what the sealed file shows on disk, damage that
+// must read as "signed out", and which store a run gets.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/credential_store.h"
+#include "platform/sealed_file_store.h"
+#include "test_support.h"
+
+namespace {
+
+using platform::CredentialStore;
+using platform::SealedFileStore;
+using pellimar_test::ScopedEnvironment;
+using pellimar_test::readFile;
+using pellimar_test::TempDir;
+using pellimar_test::writeFile;
+namespace fs = std::filesystem;
+
+const std::string kToken = "EAAB-token-0123456789abcdef";
+
+unsigned modeOf(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 01000;
+}
+
+// Every store keeps, replaces and forgets values the same way.
+class EveryStore : public ::testing::TestWithParam<std::string> {
+ protected:
+  std::unique_ptr<CredentialStore> make() {
+    if (GetParam() == "memory") return std::make_unique<platform::MemoryCredentialStore>();
+    return std::make_unique<SealedFileStore>(dir.file("c.sealed"), dir.file("cfg/app/c.key"));
+  }
+  TempDir dir;
+};
+
+TEST_P(EveryStore, KeepsReplacesAndForgets) {
+  auto s = make();
+  EXPECT_EQ(s->get("fb_access_token"), std::nullopt);
+  EXPECT_TRUE(s->erase("fb_access_token"));
+  ASSERT_TRUE(s->set("fb_access_token", kToken));
+  ASSERT_TRUE(s->set("twitter", std::string("a\0b~:=", 6)));
+  EXPECT_EQ(s->get("fb_access_token"), kToken);
+  ASSERT_TRUE(s->set("fb_access_token", "newer"));
+  EXPECT_EQ(s->get("fb_access_token"), "newer");
+  EXPECT_TRUE(s->erase("fb_access_token"));
+  EXPECT_EQ(s->get("fb_access_token"), std::nullopt);
+  EXPECT_EQ(s->get("twitter"), std::string("a\0b~:=", 6));
+  ASSERT_TRUE(s->set("empty", ""));
+  EXPECT_EQ(s->get("empty"), "");
+}
+
+TEST_P(EveryStore, RefusesEmptyKeysAndOversizedEntries) {
+  auto s = make();
+  EXPECT_FALSE(s->set("", "v"));
+  EXPECT_FALSE(s->set(std::string(CredentialStore::kMaxKeyBytes + 1, 'k'), "v"));
+  EXPECT_FALSE(s->set("k", std::string(CredentialStore::kMaxValueBytes + 1, 'v')));
+  EXPECT_TRUE(s->set("k", std::string(CredentialStore::kMaxValueBytes, 'v')));
+  EXPECT_EQ(s->get("k")->size(), CredentialStore::kMaxValueBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, EveryStore, ::testing::Values("memory", "sealed_file"));
+
+class SealedFile : public ::testing::Test {
+ protected:
+  SealedFileStore open() { return SealedFileStore(store, key); }
+  TempDir dir;
+  std::string store = dir.file("c.sealed"), key = dir.file("cfg/app/c.key");
+};
+
+TEST_F(SealedFile, OnDiskOnlySealedBytesInPrivateFiles) {
+  ASSERT_TRUE(open().set("fb_access_token", kToken));
+  std::string first = readFile(store);
+  EXPECT_EQ(first.find(kToken), std::string::npos);
+  EXPECT_EQ(first.find("fb_access_token"), std::string::npos);
+  EXPECT_EQ(first.find("EAAB"), std::string::npos);
+  EXPECT_EQ(modeOf(store), 0600u);
+  EXPECT_EQ(modeOf(key), 0600u);
+  EXPECT_EQ(modeOf(dir.file("cfg/app")), 0700u);
+  EXPECT_EQ(readFile(key).size(), 32u);
+  // Another run reads it; a rewrite of the same value seals it anew.
+  EXPECT_EQ(open().get("fb_access_token"), kToken);
+  ASSERT_TRUE(open().set("fb_access_token", kToken));
+  EXPECT_NE(readFile(store), first);
+  // Only the two files are left: no temporary beside either.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 2);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("cfg/app")), {}), 1);
+}
+
+TEST_F(SealedFile, DamageReadsAsSignedOutAndTheNextWriteStartsAfresh) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& store, const std::string& key)> damage;
+  };
+  auto flipByte = [](const std::string& path, size_t at) {
+    std::string b = readFile(path);
+    b[at % b.size()] ^= 0x20;
+    writeFile(path, b);
+  };
+  const Case cases[] = {
+      {"store truncated", [](auto& s, auto&) { fs::resize_file(s, 20); }},
+      {"store emptied", [](auto& s, auto&) { fs::resize_file(s, 0); }},
+      {"a sealed byte flipped", [&](auto& s, auto&) { flipByte(s, 40); }},
+      {"the magic changed", [&](auto& s, auto&) { flipByte(s, 0); }},
+      {"store replaced by text", [](auto& s, auto&) { writeFile(s, "fb_access_token=" + kToken); }},
+      {"store too large", [](auto& s, auto&) { writeFile(s, std::string(SealedFileStore::kMaxFileBytes + 1, 'x')); }},
+      {"store readable by others", [](auto& s, auto&) { fs::permissions(s, fs::perms(0644)); }},
+      {"store a folder", [](auto& s, auto&) { fs::remove(s); fs::create_directory(s); }},
+      {"store a FIFO", [](auto& s, auto&) { fs::remove(s); ::mkfifo(s.c_str(), 0600); }},
+      {"key missing", [](auto&, auto& k) { fs::remove(k); }},
+      {"key of another store", [](auto&, auto& k) { writeFile(k, std::string(32, 'k')); }},
+      {"key too short", [](auto&, auto& k) { fs::resize_file(k, 31); }},
+      {"key readable by others", [](auto&, auto& k) { fs::permissions(k, fs::perms(0640)); }},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(dir.file("c.sealed"));
+    fs::remove_all(dir.file("cfg"));
+    ASSERT_TRUE(open().set("fb_access_token", kToken)) << c.name;
+    c.damage(store, key);
+    EXPECT_EQ(open().get("fb_access_token"), std::nullopt) << c.name;
+    EXPECT_TRUE(open().erase("fb_access_token")) << c.name;
+    if (fs::is_directory(store)) {
+      EXPECT_FALSE(open().set("fb_access_token", "again")) << "nothing can be written where a folder stands";
+      continue;
+    }
+    ASSERT_TRUE(open().set("fb_access_token", "again")) << c.name;
+    EXPECT_EQ(open().get("fb_access_token"), "again") << c.name;
+    EXPECT_EQ(modeOf(store), 0600u) << c.name;
+    EXPECT_EQ(modeOf(key), 0600u) << c.name;
+  }
+}
+
+TEST_F(SealedFile, ASymlinkInPlaceOfEitherFileIsNeverFollowed) {
+  for (bool keyLink : {false, true}) {
+    fs::remove_all(dir.file("c.sealed"));
+    fs::remove_all(dir.file("cfg"));
+    fs::remove_all(dir.file("elsewhere"));
+    ASSERT_TRUE(open().set("fb_access_token", kToken));
+    // The link points at a copy of the real file, owned by us and private: it must
+    // still not be read through, and a write must replace the link, not the target.
+    std::string& victim = keyLink ? key : store;
+    fs::create_directory(dir.file("elsewhere"));
+    std::string target = dir.file("elsewhere/target");
+    fs::copy_file(victim, target);
+    std::string before = readFile(target);
+    fs::remove(victim);
+    fs::create_symlink(target, victim);
+
+    EXPECT_EQ(open().get("fb_access_token"), std::nullopt) << keyLink;
+    ASSERT_TRUE(open().set("fb_access_token", "after")) << keyLink;
+    EXPECT_EQ(readFile(target), before) << keyLink;
+    EXPECT_FALSE(fs::is_symlink(victim)) << keyLink;
+    EXPECT_EQ(modeOf(victim), 0600u) << keyLink;
+    EXPECT_EQ(open().get("fb_access_token"), "after") << keyLink;
+  }
+}
+
+// Which store a run gets. No test here may reach the user's own session bus.
+class StoreChoice : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env.set("DBUS_SESSION_BUS_ADDRESS", nullptr);
+    env.set("XDG_RUNTIME_DIR", nullptr);
+    env.set("XDG_CONFIG_HOME", config.path().c_str());
+    env.set("HOME", home.path().c_str());
+  }
+  platform::CredentialStorePlace place(bool hermetic) {
+    return {.appName = "someapp", .documentsDir = docs.path(), .hermetic = hermetic, .secretServiceWaitMs = 300};
+  }
+  ScopedEnvironment env;
+  TempDir docs, config, home;
+};
+
+TEST_F(StoreChoice, HeadlessRunsKeepEverythingInTheirDocumentsFolder) {
+  auto s = platform::openCredentialStore(place(true));
+  ASSERT_EQ(s->kind(), CredentialStore::Kind::SealedFile);
+  ASSERT_TRUE(s->set("fb_access_token", kToken));
+  EXPECT_TRUE(fs::exists(docs.file("credentials.sealed")));
+  EXPECT_TRUE(fs::exists(docs.file("credentials.key")));
+  EXPECT_TRUE(fs::is_empty(config.path()));
+  EXPECT_TRUE(fs::is_empty(home.path()));
+}
+
+TEST_F(StoreChoice, WithoutASessionBusTheKeyGoesToTheConfigFolder) {
+  auto s = platform::openCredentialStore(place(false));
+  ASSERT_EQ(s->kind(), CredentialStore::Kind::SealedFile);
+  ASSERT_TRUE(s->set("fb_access_token", kToken));
+  EXPECT_TRUE(fs::exists(docs.file("credentials.sealed")));
+  EXPECT_FALSE(fs::exists(docs.file("credentials.key")));
+  EXPECT_EQ(modeOf(config.file("someapp/credentials.key")), 0600u);
+
+  env.set("XDG_CONFIG_HOME", nullptr);
+  auto viaHome = platform::openCredentialStore(place(false));
+  ASSERT_TRUE(viaHome->set("other", "v"));
+  EXPECT_TRUE(fs::exists(home.file(".config/someapp/credentials.key")));
+}
+
+TEST_F(StoreChoice, UnreachableBusesFallBackToTheSealedFile) {
+  // A socket that accepts and then never says a word.
+  TempDir sockDir;
+  std::string path = sockDir.file("bus");
+  int silent = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
+  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(silent, 4), 0);
+  fs::create_directory(sockDir.file("run"));
+  fs::create_symlink(path, sockDir.file("run/bus"));
+
+  struct Case {
+    const char* name;
+    const char* busAddress;
+    const char* runtimeDir;
+  };
+  std::string silentAddress = "unix:path=" + path, noSocket = "unix:path=" + sockDir.file("none"),
+              runDir = sockDir.file("run");
+  const Case cases[] = {
+      {"no socket there", noSocket.c_str(), nullptr},
+      {"a bus that never answers", silentAddress.c_str(), nullptr},
+      {"the runtime folder's bus that never answers", nullptr, runDir.c_str()},
+      {"only an autolaunch address", "autolaunch:", nullptr},
+      {"a malformed address", "nonsense", nullptr},
+  };
+  for (const auto& c : cases) {
+    env.set("DBUS_SESSION_BUS_ADDRESS", c.busAddress);
+    env.set("XDG_RUNTIME_DIR", c.runtimeDir);
+    EXPECT_EQ(platform::openCredentialStore(place(false))->kind(), CredentialStore::Kind::SealedFile) << c.name;
+  }
+  ::close(silent);
+}
+
+TEST_F(StoreChoice, WithoutAnyHomeTokensStayInMemory) {
+  env.set("XDG_CONFIG_HOME", nullptr);
+  env.set("HOME", nullptr);
+  EXPECT_EQ(platform::openCredentialStore(place(false))->kind(), CredentialStore::Kind::Memory);
+  env.set("HOME", "relative/home");
+  EXPECT_EQ(platform::openCredentialStore(place(false))->kind(), CredentialStore::Kind::Memory);
+}
+
+}  // namespace
