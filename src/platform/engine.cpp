@@ -350,6 +350,7 @@ void Engine::frame() {
   scenes_->update(nowMs_);
   input_.setBlocked(scenes_->transitioning());
   timers_.update(nowMs_);
+  redirect_.poll();
   tweens_.update(nowMs_);
   auto t1 = clk::now();
   physics_->step();

@@ -1,8 +1,8 @@
 #pragma once
 // The runtime: window or offscreen surface, the game clock and the fixed-step frame
-// loop. Each frame runs, in this order: input, scene changes and due timers, tweens,
-// the physics step (display objects follow their bodies), queued collisions, frame
-// listeners, drawing.
+// loop. Each frame runs, in this order: input, scene changes and due timers, the
+// browser sign-in's redirect listener, tweens, the physics step (display objects follow
+// their bodies), queued collisions, frame listeners, drawing.
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,6 +17,7 @@
 #include "platform/display.h"
 #include "platform/images.h"
 #include "platform/input.h"
+#include "platform/loopback_redirect.h"
 #include "platform/physics.h"
 #include "platform/renderer.h"
 #include "platform/scenes.h"
@@ -76,6 +77,8 @@ class Engine {
   Input& input() { return input_; }
   SceneManager& scenes() { return *scenes_; }
   std::mt19937& random() { return rng_; }
+  // The end of a browser sign-in, polled every frame; its time-out runs on the game clock.
+  LoopbackRedirect& loopbackRedirect() { return redirect_; }
   // Where sign-in tokens live: a memory store until the game chooses one at start.
   CredentialStore& credentials() { return *credentials_; }
   void setCredentialStore(std::unique_ptr<CredentialStore> store) {
@@ -129,6 +132,7 @@ class Engine {
   Input input_;
   std::unique_ptr<SceneManager> scenes_;
   ListenerList<std::function<void()>> frameListeners_;
+  LoopbackRedirect redirect_{[this] { return nowMs_; }};
   std::unique_ptr<CredentialStore> credentials_ = std::make_unique<MemoryCredentialStore>();
   std::vector<ScriptEvent> script_;
   size_t scriptPos_ = 0;
