@@ -9,32 +9,11 @@
 #include <chrono>
 #include <random>
 
+#include "platform/url_query.h"
+
 namespace pellimar {
 
 namespace {
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Form decoding of a query piece: "+" is a blank, "%XX" a byte; a broken escape stays as it is.
-std::string formDecode(std::string_view s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '+') {
-      out += ' ';
-    } else if (s[i] == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 && hexValue(s[i + 2]) >= 0) {
-      out += static_cast<char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2]));
-      i += 2;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
-
 std::string lower(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -138,8 +117,8 @@ std::string oauthBaseString(std::string_view method, std::string_view url, const
     std::string_view piece = split.query.substr(at, amp - at);
     if (!piece.empty()) {
       size_t eq = piece.find('=');
-      std::string key = formDecode(piece.substr(0, eq));
-      std::string value = eq == std::string_view::npos ? "" : formDecode(piece.substr(eq + 1));
+      std::string key = platform::percentDecode(piece.substr(0, eq));
+      std::string value = eq == std::string_view::npos ? "" : platform::percentDecode(piece.substr(eq + 1));
       encoded.emplace_back(oauthPercentEncode(key), oauthPercentEncode(value));
     }
     at = amp + 1;
