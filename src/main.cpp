@@ -7,12 +7,44 @@
 #include "startup.h"
 #include "platform/engine.h"
 #include "platform/files.h"
+#include "platform/strict_numbers.h"
+
+namespace {
+
+// "S-L" naming a level the game has; otherwise false with the reason in error.
+bool readStartLevel(const std::string& text, int& stage, int& level, std::string& error) {
+  constexpr long long kMost = 1000000;
+  auto dash = text.find('-');
+  long long s = 0, l = 0;
+  if (dash == std::string::npos || !platform::readWholeIn(text.substr(0, dash), 0, kMost, s) ||
+      !platform::readWholeIn(text.substr(dash + 1), 1, kMost, l)) {
+    error = "--start-level needs STAGE-LEVEL, e.g. 1-1; got '" + text + "'";
+    return false;
+  }
+  int count = s <= pellimar::stagesLength() ? pellimar::shippedLevelCount(static_cast<int>(s)) : 0;
+  if (l > count) {
+    error = "--start-level: there is no level " + text;
+    if (count > 0) error += " (stage " + std::to_string(s) + " has " + std::to_string(count) + ")";
+    return false;
+  }
+  stage = static_cast<int>(s);
+  level = static_cast<int>(l);
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   platform::Options opts;
   opts.app = pellimar::gameIdentity();
   std::string error;
   if (!platform::parseOptions(argc, argv, {"start-level"}, opts, error)) {
+    std::fprintf(stderr, "pellimar: %s\n", error.c_str());
+    return 2;
+  }
+  int stage = 0, level = 0;
+  auto startLevel = opts.extra.find("start-level");
+  if (startLevel != opts.extra.end() && !readStartLevel(startLevel->second, stage, level, error)) {
     std::fprintf(stderr, "pellimar: %s\n", error.c_str());
     return 2;
   }
@@ -35,16 +67,6 @@ int main(int argc, char** argv) {
   }
   engine.setScript(std::move(script));
   pellimar::config(engine);
-  int stage = 0, level = 0;
-  auto startLevel = opts.extra.find("start-level");
-  if (startLevel != opts.extra.end()) {
-    char dash = 0, rest = 0;
-    if (std::sscanf(startLevel->second.c_str(), "%d%c%d%c", &stage, &dash, &level, &rest) != 3 || dash != '-' ||
-        stage < 0 || stage > pellimar::stagesLength() || level < 1) {
-      std::fprintf(stderr, "pellimar: --start-level needs STAGE-LEVEL, e.g. 1-1; got '%s'\n", startLevel->second.c_str());
-      return 2;
-    }
-  }
   pellimar::main(engine, {}, startLevel != opts.extra.end() ? "game" : "title_screen");
   if (startLevel != opts.extra.end()) {
     // Entered on the next frame, with the flags of a first play.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -58,15 +59,35 @@ TEST(PlatformHeadlessCli, BadCommandLineGivesOneLineMessage) {
   const std::vector<std::string> cases[] = {
       {"--headless", "--bogus"},
       {"--headless", "--device", "screen=12"},
+      {"--headless", "--device", "screen=640x960junk"},
+      {"--headless", "--device", "screen=99999999999x960"},
+      {"--headless", "--device", "scale=nan"},
+      {"--headless", "--device", "scale=inf"},
       {"--headless", "--run-ms", "soon"},
+      {"--headless", "--run-ms", "nan"},
+      {"--headless", "--run-ms", "inf"},
+      {"--headless", "--run-ms", "1e400"},
+      {"--headless", "--run-ms", "500junk"},
+      {"--headless", "--wallclock", "nan"},
+      {"--headless", "--wallclock", "1e400"},
+      {"--headless", "--wallclock", "12junk"},
+      {"--headless", "--start-level", "1-10"},
+      {"--headless", "--start-level", "6-3"},
+      {"--headless", "--start-level", "0-2"},
+      {"--headless", "--start-level", "9-9"},
+      {"--headless", "--start-level", "1-1junk"},
+      {"--headless", "--start-level", "99999999999999999999-1"},
       {"--headless", "--script"},
   };
-  for (const auto& args : cases) {
-    SCOPED_TRACE(args.back());
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.back());
     TempDir dir;
+    std::vector<std::string> args = {"--userdir", dir.file("user")};
+    args.insert(args.end(), row.begin(), row.end());
     GameRun r = runGame(dir, args);
     EXPECT_NE(r.status, 0);
     EXPECT_FALSE(r.err.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("user/data.txt"))) << "refused only after start-up ran";
     std::istringstream lines(r.err);
     std::string first, rest;
     std::getline(lines, first);
@@ -76,6 +97,16 @@ TEST(PlatformHeadlessCli, BadCommandLineGivesOneLineMessage) {
   TempDir dir;
   GameRun r = runGame(dir, {"--bogus"});
   EXPECT_NE(r.err.find("--bogus"), std::string::npos) << r.err;
+}
+
+TEST(PlatformHeadlessCli, ShotThatCannotBeWrittenFailsTheRun) {
+  TempDir dir;
+  const std::string shot = dir.file("no-such-folder/shot.png");
+  writeFile(dir.file("play.txt"), "100 shot " + shot + "\n200 shot " + dir.file("fine.png") + "\n300 quit\n");
+  GameRun r = runGame(dir, {"--headless", "--userdir", dir.path(), "--script", dir.file("play.txt")});
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find(shot), std::string::npos) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(dir.file("fine.png"))) << "the run plays on to its end";
 }
 
 }  // namespace

@@ -91,8 +91,9 @@ TEST(PlatformDevice, OverridesApply) {
 }
 
 TEST(PlatformDevice, BadOverridesAreRefusedAndChangeNothing) {
-  for (const char* bad : {"screen=12", "screen=0x480", "screen=640by960", "scale=-1", "scale=0", "scale=two", "foo=1",
-                          "screen"}) {
+  for (const char* bad : {"screen=12", "screen=0x480", "screen=640by960", "screen=640x960junk", "screen=+640x960",
+                          "screen=99999999999x960", "screen=640x9000", "scale=-1", "scale=0", "scale=two", "scale=nan",
+                          "scale=inf", "scale=1e400", "scale=2junk", "scale=100", "foo=1", "screen"}) {
     DeviceInfo d;
     d.model = "Before";
     std::string err = platform::applyDeviceOverride(d, bad);

@@ -1,5 +1,6 @@
-// Script lines that type text: the rest of the line is taken as it stands, "#" and
-// blanks included, with "\n" for a line break; other lines keep their comments.
+// The script reader: what a line turns into; lines that type text take the rest of the
+// line as it stands, "#" and blanks included, with "\n" for a line break; other lines keep
+// their comments; malformed lines are refused with their number before a run starts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,34 @@
 #include "platform/script.h"
 
 namespace {
+
+TEST(PlatformScript, LinesBecomeEventsInOrder) {
+  std::vector<platform::ScriptEvent> events;
+  std::string error;
+  ASSERT_TRUE(platform::parseScript("# comment\n"
+                                    "500 touch began 160 -40.5 # trailing comment\n"
+                                    "\n"
+                                    "500 tilt 0.3 -0.9 1e-2\n"
+                                    "900 key back\n"
+                                    "2500 shot out/x.png\n"
+                                    "+2600.5 quit\n",
+                                    events, error))
+      << error;
+  ASSERT_EQ(events.size(), 5u);
+  const platform::ScriptEvent& touch = events[0];
+  EXPECT_EQ(touch.kind, "touch");
+  EXPECT_EQ(touch.arg, "began");
+  EXPECT_EQ(touch.timeMs, 500);
+  EXPECT_EQ(touch.x, 160);
+  EXPECT_EQ(touch.y, -40.5);
+  EXPECT_EQ(touch.line, 2);
+  EXPECT_EQ(events[1].kind, "tilt");
+  EXPECT_EQ(events[1].z, 0.01);
+  EXPECT_EQ(events[2].arg, "back");
+  EXPECT_EQ(events[3].arg, "out/x.png");
+  EXPECT_EQ(events[4].kind, "quit");
+  EXPECT_EQ(events[4].timeMs, 2600.5);
+}
 
 TEST(PlatformScript, TextLinesTakeTheRestOfTheLine) {
   struct Row {
@@ -35,7 +64,7 @@ TEST(PlatformScript, TextLinesTakeTheRestOfTheLine) {
   }
 }
 
-TEST(PlatformScript, CommentsAndMalformedTextLines) {
+TEST(PlatformScript, CommentsAndMalformedLines) {
   struct Row {
     const char* script;
     bool ok;
@@ -49,7 +78,32 @@ TEST(PlatformScript, CommentsAndMalformedTextLines) {
       {"100 text", false, 0, "line 1: expected: T text TEXT"},
       {"100 text ", false, 0, "line 1: expected: T text TEXT"},
       {"soon text hi", false, 0, "line 1: bad time"},
+      {"nan text hi", false, 0, "line 1: bad time"},
       {"200 text a\n100 text b", false, 0, "line 2: time goes backwards"},
+      {"500 touch began 1 1\n400 touch ended 1 1\n", false, 0, "line 2: time goes backwards"},
+      {"abc quit\n", false, 0, "line 1: bad time"},
+      {"-1 quit\n", false, 0, "line 1: bad time"},
+      {"nan quit\n", false, 0, "line 1: bad time"},
+      {"inf quit\n", false, 0, "line 1: bad time"},
+      {"1e400 quit\n", false, 0, "line 1: bad time"},
+      {"500junk quit\n", false, 0, "line 1: bad time"},
+      {"0x10 quit\n", false, 0, "line 1: bad time"},
+      {"1e12 quit\n", false, 0, "line 1: bad time"},
+      {"100 touch began nan 40\n", false, 0, "line 1: bad coordinates"},
+      {"100 touch began 160 inf\n", false, 0, "line 1: bad coordinates"},
+      {"100 touch moved 1e400 40\n", false, 0, "line 1: bad coordinates"},
+      {"100 touch moved 160junk 40\n", false, 0, "line 1: bad coordinates"},
+      {"100 touch moved 1e6 40\n", false, 0, "line 1: bad coordinates"},
+      {"100 tilt nan -1 0\n", false, 0, "line 1: expected: T tilt X Y Z"},
+      {"100 tilt 0 -inf 0\n", false, 0, "line 1: expected: T tilt X Y Z"},
+      {"100 tilt 0 -1 0.5x\n", false, 0, "line 1: expected: T tilt X Y Z"},
+      {"100 tilt 1e300 -1 0\n", false, 0, "line 1: expected: T tilt X Y Z"},
+      {"100 touch pressed 1 1\n", false, 0, "line 1: unknown touch phase"},
+      {"100 touch began 1\n", false, 0, "line 1: expected: T touch PHASE X Y"},
+      {"100 key home\n", false, 0, "line 1: expected: T key back"},
+      {"100 shot\n", false, 0, "line 1: expected: T shot FILE.png"},
+      {"100 quit now\n", false, 0, "line 1: expected: T quit"},
+      {"100\n", false, 0, "line 1: missing event"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.script);

@@ -23,4 +23,8 @@ struct StageRecorderHooks {
 // their hook slots for the running skin.
 void loadStages(const StageRecorderHooks& recorder = {});
 
+// The number of levels that stage (0 to stagesLength()) holds as the game ships it; 0 for any
+// other stage. Builds that one stage on its own, so it can be asked before start-up.
+int shippedLevelCount(int stage);
+
 }  // namespace pellimar

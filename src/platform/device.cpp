@@ -7,7 +7,14 @@
 #include <cctype>
 #include <fstream>
 
+#include "platform/strict_numbers.h"
+
 namespace platform {
+
+namespace {
+constexpr long long kWidestScreen = 8192;  // pixels on either side
+constexpr double kLargestScale = 64;       // pixels per content unit
+}  // namespace
 
 Letterbox letterbox(int pw, int ph, const ContentSize& design) {
   double s = std::min(pw / design.width, ph / design.height);
@@ -54,16 +61,16 @@ std::string applyDeviceOverride(DeviceInfo& d, const std::string& kv) {
   else if (k == "country") d.country = v;
   else if (k == "language") d.language = v;
   else if (k == "screen") {
-    int w = 0, h = 0;
-    char x = 0;
-    if (std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w <= 0 || h <= 0)
-      return "bad screen size '" + v + "' (expected WxH)";
-    d.screenW = w;
-    d.screenH = h;
+    auto x = v.find_first_of("xX");
+    long long w = 0, h = 0;
+    if (x == std::string::npos || !readWholeIn(v.substr(0, x), 1, kWidestScreen, w) ||
+        !readWholeIn(v.substr(x + 1), 1, kWidestScreen, h))
+      return "bad screen size '" + v + "' (expected WxH, each 1 to " + std::to_string(kWidestScreen) + ")";
+    d.screenW = static_cast<int>(w);
+    d.screenH = static_cast<int>(h);
   } else if (k == "scale") {
-    char* end = nullptr;
-    double s = std::strtod(v.c_str(), &end);
-    if (!end || *end || s <= 0) return "bad scale '" + v + "'";
+    double s = 0;
+    if (!readNumberIn(v, 0, kLargestScale, s) || s <= 0) return "bad scale '" + v + "'";
     d.scale = s;
   } else {
     return "unknown device key '" + k + "'";

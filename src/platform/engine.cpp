@@ -12,12 +12,14 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/strict_numbers.h"
 
 namespace platform {
 
 namespace {
 Engine* g_engine = nullptr;
 constexpr double kHeadlessEpoch = 1767225600;  // 2026-01-01, so headless runs repeat exactly
+constexpr double kLastWallclock = 253402300799;  // the last second of the year 9999
 
 // The editing keys a focused text box takes.
 std::optional<EditKey> editKeyOf(const SDL_Keysym& k) {
@@ -35,12 +37,6 @@ std::optional<EditKey> editKeyOf(const SDL_Keysym& k) {
       return std::nullopt;
     default: return std::nullopt;
   }
-}
-
-bool parseNumber(const std::string& s, double& v) {
-  char* end = nullptr;
-  v = std::strtod(s.c_str(), &end);
-  return !s.empty() && end && *end == 0;
 }
 }  // namespace
 
@@ -64,8 +60,8 @@ bool parseOptions(int argc, char** argv, const std::vector<std::string>& extraNa
       o.headless = true;
     } else if (a == "--run-ms") {
       if (!value(v)) return false;
-      if (!parseNumber(v, o.runMs) || o.runMs < 0) {
-        error = "--run-ms needs a number of milliseconds, got '" + v + "'";
+      if (!readNumberIn(v, 0, kLongestRunMs, o.runMs)) {
+        error = "--run-ms needs a number of milliseconds up to a day, got '" + v + "'";
         return false;
       }
     } else if (a == "--userdir") {
@@ -85,7 +81,7 @@ bool parseOptions(int argc, char** argv, const std::vector<std::string>& extraNa
       o.deviceOverrides.push_back(v);
     } else if (a == "--wallclock") {
       if (!value(v)) return false;
-      if (!parseNumber(v, o.wallclockBase)) {
+      if (!readNumberIn(v, 0, kLastWallclock, o.wallclockBase)) {
         error = "--wallclock needs seconds since the epoch, got '" + v + "'";
         return false;
       }
@@ -335,7 +331,11 @@ void Engine::runScript() {
 void Engine::runShots() {
   while (scriptPos_ < script_.size() && script_[scriptPos_].timeMs <= nowMs_ && script_[scriptPos_].kind == "shot") {
     const ScriptEvent& e = script_[scriptPos_++];
-    if (!saveScreenshot(e.arg)) std::fprintf(stderr, "cannot write screenshot %s\n", e.arg.c_str());
+    if (!saveScreenshot(e.arg)) {
+      // The picture is what the run was for: the run fails, but plays on to its end.
+      std::fprintf(stderr, "cannot write screenshot %s (%s)\n", e.arg.c_str(), SDL_GetError());
+      shotFailed_ = true;
+    }
     runScript();  // input lines after the shot at the same time
   }
 }
@@ -392,7 +392,7 @@ int Engine::run() {
         next = now;  // fell far behind (a debugger, a slow machine): don't race to catch up
     }
   }
-  return status_;
+  return status_ != 0 ? status_ : shotFailed_ ? 1 : 0;
 }
 
 void Engine::draw() {

@@ -92,7 +92,8 @@ class Engine {
   void setScript(std::vector<ScriptEvent> events) { script_ = std::move(events); scriptPos_ = 0; }
   // Runs one frame.
   void frame();
-  // Runs frames until quit, the run-ms limit or the end of a headless script; returns the exit status.
+  // Runs frames until quit, the run-ms limit or the end of a headless script; returns the
+  // exit status, which is not 0 when a script's screenshot could not be written.
   int run();
   void quit(int status = 0);
   bool quitting() const { return quit_; }
@@ -119,6 +120,7 @@ class Engine {
   long frame_ = 0;
   bool quit_ = false;
   int status_ = 0;
+  bool shotFailed_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* sdlRenderer_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "platform/strict_numbers.h"
+
 namespace platform {
 
 namespace {
@@ -35,12 +37,9 @@ bool typedText(const std::string& raw, std::string& time, std::string& rest) {
   return true;
 }
 
-bool number(const std::string& s, double& v) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  v = std::strtod(s.c_str(), &end);
-  return end && *end == 0;
-}
+bool gameTime(const std::string& s, double& v) { return readNumberIn(s, 0, kLongestRunMs, v); }
+bool coordinate(const std::string& s, double& v) { return readNumberIn(s, -kFarthestCoordinate, kFarthestCoordinate, v); }
+bool tilt(const std::string& s, double& v) { return readNumberIn(s, -kStrongestTilt, kStrongestTilt, v); }
 }  // namespace
 
 bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& error) {
@@ -60,7 +59,7 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
       e.line = lineNo;
       e.kind = "text";
       e.arg = unescapeTyped(rest);
-      if (!number(time, e.timeMs) || e.timeMs < 0) return fail("bad time");
+      if (!gameTime(time, e.timeMs)) return fail("bad time");
       if (e.arg.empty()) return fail("expected: T text TEXT");
       out.push_back(e);
       continue;
@@ -72,7 +71,7 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
     if (w.empty()) continue;
     ScriptEvent e;
     e.line = lineNo;
-    if (!number(w[0], e.timeMs) || e.timeMs < 0) return fail("bad time");
+    if (!gameTime(w[0], e.timeMs)) return fail("bad time");
     if (w.size() < 2) return fail("missing event");
     e.kind = w[1];
     if (e.kind == "touch") {
@@ -80,12 +79,12 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
       e.arg = w[2];
       if (e.arg != "began" && e.arg != "moved" && e.arg != "ended" && e.arg != "cancelled")
         return fail("unknown touch phase");
-      if (!number(w[3], e.x) || !number(w[4], e.y)) return fail("bad coordinates");
+      if (!coordinate(w[3], e.x) || !coordinate(w[4], e.y)) return fail("bad coordinates");
     } else if (e.kind == "key") {
       if (w.size() != 3 || w[2] != "back") return fail("expected: T key back");
       e.arg = w[2];
     } else if (e.kind == "tilt") {
-      if (w.size() != 5 || !number(w[2], e.x) || !number(w[3], e.y) || !number(w[4], e.z))
+      if (w.size() != 5 || !tilt(w[2], e.x) || !tilt(w[3], e.y) || !tilt(w[4], e.z))
         return fail("expected: T tilt X Y Z");
     } else if (e.kind == "shot") {
       if (w.size() != 3) return fail("expected: T shot FILE.png");

@@ -13,6 +13,11 @@
 
 namespace platform {
 
+// The numbers of a line must be finite and within these bounds.
+constexpr double kLongestRunMs = 24 * 3600 * 1000.0;  // a day of game time; also --run-ms
+constexpr double kFarthestCoordinate = 10000;         // content units, far beyond any screen
+constexpr double kStrongestTilt = 100;                // in g; real readings stay within a few
+
 struct ScriptEvent {
   double timeMs = 0;
   std::string kind;  // "touch", "key", "tilt", "shot", "text", "quit"
