@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -107,6 +108,42 @@ TEST(PlatformHeadlessCli, ShotThatCannotBeWrittenFailsTheRun) {
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.err.find(shot), std::string::npos) << r.err;
   EXPECT_TRUE(std::filesystem::exists(dir.file("fine.png"))) << "the run plays on to its end";
+}
+
+// Without --userdir the saved game goes where the environment says; a variable that is
+// empty (or, for the XDG folder, not absolute) counts as unset, so the game never saves
+// at the filesystem root or in the folder it was started from.
+TEST(PlatformHeadlessCli, DocumentsFolderFromTheEnvironment) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> userdir, xdg;
+    const char* expected;  // under the run's folder
+  };
+  const std::string pref = "home/.local/share/Pellimar/Pellimar";
+  const Case cases[] = {
+      {"PELLIMAR_USERDIR", "@/mine", std::nullopt, "mine"},
+      {"empty PELLIMAR_USERDIR", "", std::nullopt, pref.c_str()},
+      {"XDG_DATA_HOME", std::nullopt, "@/xdg", "xdg/Pellimar/Pellimar"},
+      {"empty XDG_DATA_HOME", "", "", pref.c_str()},
+      {"relative XDG_DATA_HOME", std::nullopt, "relative", pref.c_str()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    auto under = [&](const std::optional<std::string>& v) -> std::optional<std::string> {
+      if (v && v->rfind("@", 0) == 0) return dir.path() + v->substr(1);
+      return v;
+    };
+    const std::string started = dir.file("started-here");
+    std::filesystem::create_directories(started);
+    pellimar_test::RunEnvironment env;
+    env.variables = {{"PELLIMAR_USERDIR", under(c.userdir)}, {"XDG_DATA_HOME", under(c.xdg)}, {"HOME", dir.file("home")}};
+    env.workingDir = started;
+    GameRun r = runGame(dir, {"--headless", "--run-ms", "100"}, env);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.file(std::string(c.expected) + "/data.txt")));
+    EXPECT_TRUE(std::filesystem::is_empty(started)) << "wrote in the working directory";
+  }
 }
 
 }  // namespace

@@ -103,8 +103,25 @@ struct GameRun {
   std::string err;  // what it wrote to stderr
 };
 
+// Changes to the environment a run of the binary starts with: a variable set to a value,
+// or removed (nullopt); and the folder it starts in (empty: this one).
+struct RunEnvironment {
+  std::map<std::string, std::optional<std::string>> variables;
+  std::string workingDir;
+};
+
 // Runs the game binary with args; its output goes to stdout.txt and stderr.txt in dir.
-inline GameRun runGame(const TempDir& dir, const std::vector<std::string>& args) {
+inline GameRun runGame(const TempDir& dir, const std::vector<std::string>& args, const RunEnvironment& env = {}) {
+  std::vector<std::string> vars;
+  for (char** e = environ; *e; ++e) {
+    std::string v = *e;
+    if (!env.variables.count(v.substr(0, v.find('=')))) vars.push_back(v);
+  }
+  for (const auto& [name, value] : env.variables)
+    if (value) vars.push_back(name + "=" + *value);
+  std::vector<char*> envp;
+  for (auto& v : vars) envp.push_back(v.data());
+  envp.push_back(nullptr);
   std::vector<std::string> all = {PELLIMAR_BINARY};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -115,8 +132,9 @@ inline GameRun runGame(const TempDir& dir, const std::vector<std::string>& args)
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!env.workingDir.empty()) posix_spawn_file_actions_addchdir_np(&fa, env.workingDir.c_str());
   pid_t pid = 0;
-  int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&fa);
   GameRun run;
   if (rc == 0) {

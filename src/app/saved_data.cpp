@@ -1,5 +1,8 @@
 #include "app/saved_data.h"
 
+#include <cmath>
+#include <unordered_set>
+
 namespace pellimar {
 
 SavedData savedData;
@@ -27,21 +30,36 @@ void readBool(const Record& r, const char* name, bool& out) {
   if (v && v->isBool()) out = v->boolean();
 }
 
-void readLevelTable(const Record& r, const char* name, std::map<std::string, double>& out) {
-  const Value* v = r.find(name);
-  if (!v || !v->isTable()) return;
-  for (const auto& [key, element] : v->table()) {
-    if (!element.isNumber()) continue;
-    // A title made of digits reads back as a number key; its kept text is the title.
-    std::string title = std::holds_alternative<std::string>(key) ? std::get<std::string>(key)
-                                                                 : std::get<Number>(key).text();
-    out[title] = element.number().value();
-  }
+// A title made of digits reads back as a number key; its kept text is the title.
+std::string titleOf(const TableKey& key) {
+  return std::holds_alternative<std::string>(key) ? std::get<std::string>(key) : std::get<Number>(key).text();
 }
 
-Table levelTable(const std::map<std::string, double>& m) {
+void readLevelTable(const Record& r, const char* name, std::map<std::string, double>& out, Table& asRead) {
+  const Value* v = r.find(name);
+  if (!v || !v->isTable()) return;
+  asRead = v->table();
+  for (const auto& [key, element] : v->table())
+    if (element.isNumber()) out[titleOf(key)] = element.number().value();
+}
+
+Table levelTable(const std::map<std::string, double>& m, const Table& asRead) {
   Table t;
-  for (const auto& [title, n] : m) t.set(title, Value(n));
+  std::unordered_set<std::string> done;
+  for (const auto& [key, element] : asRead) {
+    std::string title = titleOf(key);
+    done.insert(title);
+    auto it = m.find(title);
+    if (it == m.end()) {
+      if (!element.isNumber()) t.set(key, element);
+    } else if (element.isNumber() && element.number().value() == it->second) {
+      t.set(key, element);  // unchanged: its digits as read
+    } else {
+      t.set(key, Value(it->second));
+    }
+  }
+  for (const auto& [title, n] : m)
+    if (!done.count(title)) t.set(title, Value(n));
   return t;
 }
 
@@ -57,8 +75,8 @@ Record SavedData::toRecord() const {
   r.set("already_rated", Value(already_rated));
   r.set("stop_asking_about_rating", Value(stop_asking_about_rating));
   r.set("first_time_use", Value(first_time_use));
-  r.set("best_scores", levelTable(best_scores));
-  r.set("best_stars", levelTable(best_stars));
+  r.set("best_scores", levelTable(best_scores, best_scores_as_read));
+  r.set("best_stars", levelTable(best_stars, best_stars_as_read));
   for (const auto& [name, value] : extra)
     if (!isKnown(name)) r.set(name, value);
   return r;
@@ -66,7 +84,7 @@ Record SavedData::toRecord() const {
 
 SavedData SavedData::fromRecord(const Record& record, double nowSeconds) {
   SavedData d;
-  d.first_time_use = nowSeconds;
+  d.first_time_use = std::floor(nowSeconds);
   readNumber(record, "last_stage_played", d.last_stage_played);
   readBool(record, "play_music", d.play_music);
   readNumber(record, "num_rating_checks", d.num_rating_checks);
@@ -75,8 +93,8 @@ SavedData SavedData::fromRecord(const Record& record, double nowSeconds) {
   readBool(record, "already_rated", d.already_rated);
   readBool(record, "stop_asking_about_rating", d.stop_asking_about_rating);
   readNumber(record, "first_time_use", d.first_time_use);
-  readLevelTable(record, "best_scores", d.best_scores);
-  readLevelTable(record, "best_stars", d.best_stars);
+  readLevelTable(record, "best_scores", d.best_scores, d.best_scores_as_read);
+  readLevelTable(record, "best_stars", d.best_stars, d.best_stars_as_read);
   for (const auto& [name, value] : record)
     if (!isKnown(name)) d.extra.set(name, value);
   return d;
@@ -85,11 +103,17 @@ SavedData SavedData::fromRecord(const Record& record, double nowSeconds) {
 SavedData SavedData::loadOrCreate(double nowSeconds) {
   if (auto record = Load("data.txt")) return fromRecord(*record, nowSeconds);
   SavedData d;
-  d.first_time_use = nowSeconds;
+  d.first_time_use = std::floor(nowSeconds);  // whole seconds, whatever the clock gives
   d.save();
   return d;
 }
 
 void SavedData::save() const { Save(toRecord(), "data.txt"); }
+
+long long wholeWithin(double value, long long lo, long long hi) {
+  if (!(value >= static_cast<double>(lo))) return lo;
+  if (value >= static_cast<double>(hi)) return hi;
+  return static_cast<long long>(value);
+}
 
 }  // namespace pellimar

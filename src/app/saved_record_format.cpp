@@ -1,9 +1,13 @@
 #include "app/saved_record_format.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstring>
 #include <iostream>
+#include <set>
 #include <string_view>
 #include <system_error>
+#include <unordered_set>
 
 #include "platform/files.h"
 
@@ -73,6 +77,7 @@ std::optional<double> parseNumber(const std::string& text) {
       if (d < 0) return std::nullopt;
       v = v * 16 + d;
     }
+    if (!std::isfinite(v)) return std::nullopt;  // overflowed: text, like "1e999"
     return v;
   }
   if (!isDecimal(s)) return std::nullopt;
@@ -86,30 +91,38 @@ std::optional<double> parseNumber(const std::string& text) {
 
 bool sameKey(const TableKey& a, const TableKey& b) { return a == b; }
 
+namespace {
+
+// One text per key, equal exactly when sameKey is: numbers by value (0 and -0 alike).
+std::string keyIdentity(const TableKey& key) {
+  if (const auto* t = std::get_if<std::string>(&key)) return "t" + *t;
+  double v = std::get<Number>(key).value();
+  if (v == 0) v = 0;
+  char bytes[1 + sizeof v] = {'n'};
+  std::memcpy(bytes + 1, &v, sizeof v);
+  return std::string(bytes, sizeof bytes);
+}
+
+}  // namespace
+
 void Table::set(const TableKey& key, Value value) {
-  for (auto& e : elements_) {
-    if (sameKey(e.first, key)) {
-      e = {key, std::move(value)};
-      return;
-    }
-  }
-  elements_.emplace_back(key, std::move(value));
+  auto [it, added] = index_.try_emplace(keyIdentity(key), elements_.size());
+  if (added) elements_.emplace_back(key, std::move(value));
+  else elements_[it->second] = {key, std::move(value)};
 }
 
 const Value* Table::find(const TableKey& key) const {
-  for (const auto& e : elements_)
-    if (sameKey(e.first, key)) return &e.second;
-  return nullptr;
+  auto it = index_.find(keyIdentity(key));
+  return it == index_.end() ? nullptr : &elements_[it->second].second;
 }
 
 bool Table::erase(const TableKey& key) {
-  for (auto it = elements_.begin(); it != elements_.end(); ++it) {
-    if (sameKey(it->first, key)) {
-      elements_.erase(it);
-      return true;
-    }
-  }
-  return false;
+  auto it = index_.find(keyIdentity(key));
+  if (it == index_.end()) return false;
+  elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(it->second));
+  index_.clear();
+  for (size_t i = 0; i < elements_.size(); ++i) index_[keyIdentity(elements_[i].first)] = i;
+  return true;
 }
 
 bool Table::empty() const { return elements_.empty(); }
@@ -119,33 +132,28 @@ std::vector<Table::Element>::const_iterator Table::end() const { return elements
 bool operator==(const Table& a, const Table& b) { return a.elements_ == b.elements_; }
 
 void Record::set(const std::string& key, Value value) {
-  if (Value* v = find(key)) {
-    *v = std::move(value);
-    return;
-  }
-  fields_.emplace_back(key, std::move(value));
+  auto [it, added] = index_.try_emplace(key, fields_.size());
+  if (added) fields_.emplace_back(key, std::move(value));
+  else fields_[it->second].second = std::move(value);
 }
 
 const Value* Record::find(const std::string& key) const {
-  for (const auto& f : fields_)
-    if (f.first == key) return &f.second;
-  return nullptr;
+  auto it = index_.find(key);
+  return it == index_.end() ? nullptr : &fields_[it->second].second;
 }
 
 Value* Record::find(const std::string& key) {
-  for (auto& f : fields_)
-    if (f.first == key) return &f.second;
-  return nullptr;
+  auto it = index_.find(key);
+  return it == index_.end() ? nullptr : &fields_[it->second].second;
 }
 
 bool Record::erase(const std::string& key) {
-  for (auto it = fields_.begin(); it != fields_.end(); ++it) {
-    if (it->first == key) {
-      fields_.erase(it);
-      return true;
-    }
-  }
-  return false;
+  auto it = index_.find(key);
+  if (it == index_.end()) return false;
+  fields_.erase(fields_.begin() + static_cast<std::ptrdiff_t>(it->second));
+  index_.clear();
+  for (size_t i = 0; i < fields_.size(); ++i) index_[fields_[i].first] = i;
+  return true;
 }
 
 namespace {
@@ -203,11 +211,16 @@ void readPiece(std::string_view piece, Record& record) {
     if (sub.empty()) return;
     std::string name(key);
     Value* field = record.find(name);
+    bool noValue = eq == std::string_view::npos || eq + 1 == rest.size();
+    if (noValue) {
+      // Creates the table when the field is absent; an existing field stays as it is.
+      if (!field) record.set(name, Table{});
+      return;
+    }
     if (!field || !field->isTable()) {
       record.set(name, Table{});
       field = record.find(name);
     }
-    if (eq == std::string_view::npos || eq + 1 == rest.size()) return;
     field->table().set(readKey(sub), readValue(rest.substr(eq + 1)));
     return;
   }
@@ -216,23 +229,79 @@ void readPiece(std::string_view piece, Record& record) {
   record.set(std::string(piece.substr(0, eq)), readValue(piece.substr(eq + 1)));
 }
 
-}  // namespace
+// Whether a scalar has a text the reader gives back: not empty (the reader sets nothing
+// for an empty value) and never "inf" or "nan".
+bool writable(const Value& v) {
+  if (v.isText()) return !v.text().empty();
+  if (v.isNumber()) return v.number().hasKeptText() || std::isfinite(v.number().value());
+  return v.isBool();
+}
 
-std::string encodeRecord(const Record& record) {
-  std::string out;
-  for (const auto& [name, value] : record) {
-    std::string key = clean(name, kTilde | kColon | kEquals);
-    if (key.empty()) continue;  // the reader would skip it anyway
-    if (!value.isTable()) {
-      out += key + "=" + clean(scalarText(value), kTilde | kColon) + "~";
+bool writable(const TableKey& key) {
+  if (const auto* n = std::get_if<Number>(&key)) return n->hasKeptText() || std::isfinite(n->value());
+  return true;
+}
+
+// Keeps the keys of one level apart as the reader will see them. A key that cleaning
+// changed gives way to one written as it is, and any key to one written before it.
+class KeyClaims {
+ public:
+  void reserveUnchanged(const std::string& identity) { unchanged_.insert(identity); }
+  bool claim(const std::string& identity, bool changed) {
+    if (changed && unchanged_.count(identity)) return false;
+    return claimed_.insert(identity).second;
+  }
+
+ private:
+  std::unordered_set<std::string> unchanged_, claimed_;
+};
+
+const int kKeyBreaks = kTilde | kColon | kEquals;
+const int kSubKeyBreaks = kTilde | kEquals;
+
+void writeTable(const std::string& name, const std::string& key, const Table& table, std::string& out,
+                std::vector<std::string>* refused) {
+  // Sub-keys that read as numbers become numbers, so " 1" and "1" would be one key.
+  auto identity = [](const std::string& written) { return keyIdentity(readKey(written)); };
+  KeyClaims claims;
+  for (const auto& [subKey, element] : table) {
+    if (element.isTable() || !writable(element) || !writable(subKey)) continue;
+    std::string text = keyText(subKey);
+    if (clean(text, kSubKeyBreaks) == text) claims.reserveUnchanged(identity(text));
+  }
+  for (const auto& [subKey, element] : table) {
+    // The format has no nested tables.
+    if (element.isTable() || !writable(element) || !writable(subKey)) continue;
+    std::string text = keyText(subKey);
+    std::string sub = clean(text, kSubKeyBreaks);
+    if (sub.empty()) continue;
+    if (!claims.claim(identity(sub), sub != text)) {
+      if (refused) refused->push_back(name + ":" + text);
       continue;
     }
-    for (const auto& [subKey, element] : value.table()) {
-      if (element.isTable()) continue;  // the format has no nested tables
-      std::string sub = clean(keyText(subKey), kTilde | kEquals);
-      if (sub.empty()) continue;
-      out += key + ":" + sub + "=" + clean(scalarText(element), kTilde) + "~";
+    out.append(key).append(":").append(sub).append("=").append(clean(scalarText(element), kTilde)).append("~");
+  }
+}
+
+}  // namespace
+
+std::string encodeRecord(const Record& record, std::vector<std::string>* refused) {
+  std::string out;
+  KeyClaims claims;
+  for (const auto& [name, value] : record)
+    if (clean(name, kKeyBreaks) == name) claims.reserveUnchanged(name);
+  for (const auto& [name, value] : record) {
+    if (!value.isTable() && !writable(value)) continue;
+    std::string key = clean(name, kKeyBreaks);
+    if (key.empty()) continue;  // the reader would skip it anyway
+    if (!claims.claim(key, key != name)) {
+      if (refused) refused->push_back(name);
+      continue;
     }
+    if (value.isTable())
+      writeTable(name, key, value.table(), out, refused);
+    else
+      out.append(key).append("=").append(clean(scalarText(value), kTilde | kColon)).append("~");
   }
   return out;
 }
@@ -250,20 +319,45 @@ Record decodeRecord(const std::string& text) {
   return record;
 }
 
+namespace {
+
+// Files found unreadable in this run: the player's progress may still be in them.
+std::set<std::string>& filesNotToOverwrite() {
+  static std::set<std::string> paths;
+  return paths;
+}
+
+}  // namespace
+
 void Save(const Record& record, const std::string& fileName) {
-  if (!platform::writeTextFileAtomic(platform::documentsPath(fileName), encodeRecord(record)))
-    std::cerr << "Could not save " << fileName << "\n";
+  std::string path = platform::documentsPath(fileName);
+  if (filesNotToOverwrite().count(path)) return;  // said so when it was read
+  std::vector<std::string> refused;
+  std::string text = encodeRecord(record, &refused);
+  static std::set<std::string> told;
+  for (const auto& entry : refused)
+    if (told.insert(path + "\n" + entry).second)
+      std::cerr << "Not saving \"" << entry << "\" in " << fileName
+                << ": written without the characters ~ : = it would read back as another entry\n";
+  if (!platform::writeTextFileAtomic(path, text)) std::cerr << "Could not save " << fileName << "\n";
 }
 
 std::optional<Record> Load(const std::string& fileName) {
   std::string path = platform::documentsPath(fileName);
-  if (!platform::fileExists(path)) {
-    std::cout << "No data to load yet." << std::endl;
-    return std::nullopt;
+  platform::removeLeftoverTemporaries(path);
+  platform::FileRead read = platform::readRegularFile(path, kLargestRecordFile);
+  switch (read.status) {
+    case platform::FileRead::Status::Missing:
+      std::cout << "No data to load yet." << std::endl;
+      return std::nullopt;
+    case platform::FileRead::Status::Unreadable:
+      filesNotToOverwrite().insert(path);
+      std::cerr << "Cannot read " << fileName << " (" << read.problem
+                << "): playing on without saving over it\n";
+      return Record{};
+    case platform::FileRead::Status::Read: break;
   }
-  auto text = platform::readTextFile(path);
-  if (!text) return Record{};  // unreadable: start from first-run values, keep the file
-  return decodeRecord(*text);
+  return decodeRecord(read.text);
 }
 
 }  // namespace pellimar

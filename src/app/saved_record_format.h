@@ -1,8 +1,10 @@
 #pragma once
 // The record file format: a flat text of "key=value~" and "key:subkey=value~"
 // entries, used for the saved game ("data.txt") and the online clients' records.
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -32,7 +34,8 @@ bool operator==(const Number& a, const Number& b);  // by value only
 // Formats like "%.14g" in the C locale, whatever the process locale is.
 std::string formatNumber(double value);
 // Reads a whole text as a number: decimal (optional sign, fraction, exponent) or
-// hex digits after "0x", with surrounding blanks; anything else gives nullopt.
+// hex digits after "0x", with surrounding blanks; anything else, and anything beyond
+// the range of a double, gives nullopt.
 std::optional<double> parseNumber(const std::string& text);
 
 // Keys of a table field: a text or a number.
@@ -42,6 +45,7 @@ bool sameKey(const TableKey& a, const TableKey& b);
 class Value;
 
 // A table field: elements in insertion order; a later set of the same key replaces.
+// Looking a key up takes the same time however large the table is.
 class Table {
  public:
   using Element = std::pair<TableKey, Value>;
@@ -58,6 +62,7 @@ class Table {
 
  private:
   std::vector<Element> elements_;
+  std::unordered_map<std::string, size_t> index_;  // key identity -> position
 };
 
 // A field's value: text, number, boolean or table. Tables read from a file only
@@ -108,14 +113,23 @@ class Record {
 
  private:
   std::vector<Field> fields_;
+  std::unordered_map<std::string, size_t> index_;  // name -> position
 };
 
-std::string encodeRecord(const Record& record);
+// The file text of a record. An entry whose key, once cleaned of the format's own
+// characters, would read back as another entry's key is left out and named in refused.
+std::string encodeRecord(const Record& record, std::vector<std::string>* refused = nullptr);
 Record decodeRecord(const std::string& text);
 
-// Replaces the named file in the documents directory at once (never half-written).
+// Record files (and settings.txt) larger than this are refused as unreadable.
+constexpr size_t kLargestRecordFile = 4 * 1024 * 1024;
+
+// Replaces the named file in the documents directory at once (never half-written);
+// does nothing to a file that Load found unreadable in this run.
 void Save(const Record& record, const std::string& fileName = "data.txt");
 // Reads the named file in the documents directory; nullopt when it does not exist.
+// A file that exists but cannot be read (not a regular file, too large, no access)
+// gives an empty record, is said so on the console, and is never saved over.
 std::optional<Record> Load(const std::string& fileName = "data.txt");
 
 }  // namespace pellimar

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/device_profile.h"
+#include "app/saved_record_format.h"
 #include "platform/files.h"
 
 namespace pellimar {
@@ -18,9 +19,10 @@ std::string setting(const std::string& name) {
   std::string env = "PELLIMAR_" + name;
   std::transform(env.begin(), env.end(), env.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   if (const char* v = std::getenv(env.c_str())) return v;
-  auto text = platform::readTextFile(platform::documentsPath("settings.txt"));
-  if (!text) return {};
-  std::istringstream in(*text);
+  // Like the record files: a regular file of bounded size, never a FIFO or a device.
+  auto file = platform::readRegularFile(platform::documentsPath("settings.txt"), kLargestRecordFile);
+  if (file.status != platform::FileRead::Status::Read) return {};
+  std::istringstream in(file.text);
   for (std::string line; std::getline(in, line);) {
     auto eq = line.find('=');
     if (eq == std::string::npos || line.compare(0, eq, name) != 0 || eq != name.size()) continue;

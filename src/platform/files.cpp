@@ -2,12 +2,17 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <random>
 #include <sstream>
 
 #include "platform/app_identity.h"
@@ -20,10 +25,45 @@ namespace {
 std::string g_resources;
 std::string g_documents;
 
+// A variable that is unset or empty gives nothing.
+const char* variable(const std::string& name) {
+  const char* v = std::getenv(name.c_str());
+  return v && *v ? v : nullptr;
+}
+
 // The program's environment variable <prefix><name>, or nullptr.
 const char* programEnv(const char* name) {
   const std::string& prefix = appIdentity().envPrefix;
-  return prefix.empty() ? nullptr : std::getenv((prefix + name).c_str());
+  return prefix.empty() ? nullptr : variable(prefix + name);
+}
+
+// Only an absolute path counts: an empty or relative one would put the saved game
+// at the filesystem root or in whatever folder the game was started from.
+std::optional<std::string> absoluteFolder(const char* name) {
+  const char* v = variable(name);
+  if (!v || v[0] != '/') return std::nullopt;
+  std::string dir = v;
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir;
+}
+
+// Where the XDG rules put an application's data.
+std::optional<std::string> dataHome() {
+  if (auto xdg = absoluteFolder("XDG_DATA_HOME")) return xdg;
+  if (auto home = absoluteFolder("HOME")) return *home + "/.local/share";
+  return std::nullopt;
+}
+
+std::string temporaryNameFor(const std::string& fullPath) {
+  static std::random_device random;
+  char tail[40];
+  std::snprintf(tail, sizeof tail, ".tmp-%ld-%08x", static_cast<long>(::getpid()), static_cast<unsigned>(random()));
+  return fullPath + tail;
+}
+
+bool isTemporaryOf(const std::string& name, const std::string& base) {
+  const std::string prefix = base + ".tmp";
+  return name.compare(0, prefix.size(), prefix) == 0 && (name.size() == prefix.size() || name[prefix.size()] == '-');
 }
 }  // namespace
 
@@ -55,16 +95,14 @@ const std::string& documentsDir() {
   if (g_documents.empty()) {
     if (const char* env = programEnv("USERDIR")) {
       setDocumentsDir(env);
-    } else {
+    } else if (auto base = dataHome()) {
+      // Where SDL's pref path for the program would be.
       const std::string& name = appIdentity().title;
-      char* pref = SDL_GetPrefPath(name.c_str(), name.c_str());
-      if (pref) {
-        g_documents = pref;
-        if (!g_documents.empty() && g_documents.back() == '/') g_documents.pop_back();
-        SDL_free(pref);
-      } else {
-        setDocumentsDir(".");
-      }
+      setDocumentsDir(name.empty() ? *base : *base + "/" + name + "/" + name);
+    } else {
+      std::cerr << "No documents folder: neither $XDG_DATA_HOME nor $HOME names one; "
+                   "saving in the working directory\n";
+      setDocumentsDir(".");
     }
   }
   return g_documents;
@@ -80,14 +118,69 @@ std::optional<std::string> readTextFile(const std::string& fullPath) {
   return ss.str();
 }
 
+FileRead readRegularFile(const std::string& fullPath, size_t maxBytes) {
+  FileRead r;
+  auto unreadable = [&](const std::string& why) {
+    r.status = FileRead::Status::Unreadable;
+    r.problem = why;
+    r.text.clear();
+    return r;
+  };
+  // Non-blocking, so that a FIFO in the file's place does not wait for a writer.
+  int fd = ::open(fullPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return r;
+    return unreadable(std::strerror(errno));
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    bool folder = S_ISDIR(st.st_mode);
+    ::close(fd);
+    return unreadable(folder ? "it is a folder" : "it is not a regular file");
+  }
+  const std::string tooLarge = "it is larger than " + std::to_string(maxBytes) + " bytes";
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+    ::close(fd);
+    return unreadable(tooLarge);
+  }
+  r.text.reserve(static_cast<size_t>(st.st_size));
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      std::string why = std::strerror(errno);
+      ::close(fd);
+      return unreadable(why);
+    }
+    if (n == 0) break;
+    r.text.append(buf, static_cast<size_t>(n));
+    if (r.text.size() > maxBytes) {  // it grew while being read
+      ::close(fd);
+      return unreadable(tooLarge);
+    }
+  }
+  ::close(fd);
+  r.status = FileRead::Status::Read;
+  return r;
+}
+
 bool writeTextFileAtomic(const std::string& fullPath, const std::string& text) {
-  std::string tmp = fullPath + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  // A fresh name, created here: nothing someone put there beforehand (a file, a link
+  // to another file) is ever opened.
+  std::string tmp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    tmp = temporaryNameFor(fullPath);
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
   if (fd < 0) return false;
   const char* p = text.data();
   size_t left = text.size();
   while (left > 0) {
     ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       ::close(fd);
       ::unlink(tmp.c_str());
@@ -96,7 +189,9 @@ bool writeTextFileAtomic(const std::string& fullPath, const std::string& text) {
     p += n;
     left -= static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+  bool synced = ::fsync(fd) == 0;
+  bool closed = ::close(fd) == 0;
+  if (!synced || !closed) {
     ::unlink(tmp.c_str());
     return false;
   }
@@ -112,6 +207,20 @@ bool writeTextFileAtomic(const std::string& fullPath, const std::string& text) {
     ::close(dfd);
   }
   return true;
+}
+
+void removeLeftoverTemporaries(const std::string& fullPath) {
+  fs::path path(fullPath);
+  fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  const std::string base = path.filename().string();
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!isTemporaryOf(it->path().filename().string(), base)) continue;
+    std::error_code kind;
+    auto st = it->symlink_status(kind);
+    // A link is removed itself, never what it points to; folders are left alone.
+    if (!kind && (fs::is_regular_file(st) || fs::is_symlink(st))) fs::remove(it->path(), kind);
+  }
 }
 
 bool fileExists(const std::string& fullPath) {

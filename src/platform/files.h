@@ -13,15 +13,31 @@ const std::string& resourceDir();
 std::string resourcePath(const std::string& relative);
 
 void setDocumentsDir(const std::string& dir);
-// The documents directory: set explicitly, else $<prefix>USERDIR, else SDL's pref path
-// (prefix and folder name from the program's identity).
+// The documents directory: set explicitly, else $<prefix>USERDIR, else the XDG data
+// directory ($XDG_DATA_HOME, else ~/.local/share) and the program's folder there
+// (prefix and folder name from the program's identity). Empty variables count as unset.
 const std::string& documentsDir();
 std::string documentsPath(const std::string& relative);
 
 std::optional<std::string> readTextFile(const std::string& fullPath);
-// Writes through a temporary file in the same folder, flushed to disk, then renamed
-// over the old file, so a crash mid-save leaves the previous file whole.
+
+// What reading a file gave: its text, or that it does not exist, or why it cannot be read.
+struct FileRead {
+  enum class Status { Read, Missing, Unreadable };
+  Status status = Status::Missing;
+  std::string text;     // when read
+  std::string problem;  // when unreadable
+};
+// Reads a regular file of at most maxBytes; a folder, a FIFO, a device or a larger file
+// is unreadable. Never waits for a writer.
+FileRead readRegularFile(const std::string& fullPath, size_t maxBytes);
+
+// Writes through a new temporary file in the same folder (a fresh name, never an existing
+// file or link), flushed to disk, then renamed over the old file, so a crash mid-save
+// leaves the previous file whole.
 bool writeTextFileAtomic(const std::string& fullPath, const std::string& text);
+// Removes the temporary files that runs killed during writeTextFileAtomic left beside fullPath.
+void removeLeftoverTemporaries(const std::string& fullPath);
 bool fileExists(const std::string& fullPath);
 
 }  // namespace platform
