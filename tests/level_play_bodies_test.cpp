@@ -5,6 +5,7 @@
 #include <box2d/box2d.h>
 
 #include <cmath>
+#include <limits>
 
 #include "app/stash.h"
 #include "level_fixture.h"
@@ -199,6 +200,19 @@ TEST_F(LevelPlayBodies, TiltReadings) {
   e().input().dispatchAccelerometer(0.1, -1, 0);
   e().input().dispatchAccelerometer(0.3, -1, 0);
   EXPECT_NEAR(e().physics().gravity().x, 9.8 * 0.75, 1e-9);
+  // Readings that are not numbers leave gravity and the bubble as they were.
+  const double bubble = lp.tiltBubble->x();
+  for (double broken : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(broken);
+    e().input().dispatchAccelerometer(broken, -1, 0);
+    EXPECT_NEAR(e().physics().gravity().x, 9.8 * 0.75, 1e-9);
+    EXPECT_DOUBLE_EQ(e().physics().gravity().y, 9.8);
+    EXPECT_DOUBLE_EQ(lp.tiltBubble->x(), bubble);
+  }
+  // The next reading's instant change is broken too; the one after counts again.
+  e().input().dispatchAccelerometer(0.3, -1, 0);
+  e().input().dispatchAccelerometer(0.3, -1, 0);
+  EXPECT_NEAR(e().physics().gravity().x, 9.8 * 0.45, 1e-9);
 }
 
 // Timers that are not stashed (bullet ends, delayed starts) must do nothing once their

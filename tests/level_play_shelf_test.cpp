@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "level_fixture.h"
 #include "platform/bitmap_text.h"
@@ -179,6 +180,30 @@ TEST_F(LevelPlayShelf, TapWithoutMoveDropsAtTheTouchPoint) {
   EXPECT_DOUBLE_EQ(held->alpha(), 1);
   EXPECT_EQ(e().physics().bodyType(*held), platform::BodyType::Dynamic);
   EXPECT_FALSE(_jewel_being_dragged);
+}
+
+TEST_F(LevelPlayShelf, TouchPositionsNoFingerGivesNeverReachABody) {
+  newLevel().icon(iconEntry("square", 20, 20), 2);
+  startLevel();
+  const double inf = std::numeric_limits<double>::infinity();
+  touch("began", std::nan(""), std::nan(""));
+  EXPECT_FALSE(_jewel) << "nothing taken at no position";
+  const double x = packedSlotX(1), y = shelfY();
+  touch("began", x, y);
+  JewelPtr held = _jewel;
+  ASSERT_TRUE(held);
+  touch("moved", 150, 200);
+  for (double bad : {std::nan(""), inf, -inf, 1e30}) {
+    SCOPED_TRACE(bad);
+    touch("moved", bad, 200);
+    touch("moved", 150, bad);
+    EXPECT_DOUBLE_EQ(held->x(), 150);
+    EXPECT_DOUBLE_EQ(held->y(), 200 + yOffsetForDragging);
+  }
+  touch("ended", std::nan(""), std::nan(""));
+  ASSERT_NE(held->body(), nullptr);
+  runMs(100);
+  EXPECT_TRUE(std::isfinite(held->x()) && std::isfinite(held->y()));
 }
 
 TEST_F(LevelPlayShelf, DropLineKeepsTheRotatedJewelsBottomOnTheLine) {

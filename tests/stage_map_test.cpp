@@ -37,7 +37,7 @@ class StageMapTest : public ScreenTest {
 TEST_F(StageMapTest, SavedBestsOpenLevelsInMapOrder) {
   const std::string lastOfStage1 = pellimar::levelTitle(1, pellimar::stages[1].levelCount());
   pellimar::savedData.best_scores = {{"Simple Start", 7.4}, {pellimar::levelTitle(1, 2), 9}, {lastOfStage1, 20}};
-  pellimar::savedData.best_stars = {{"Simple Start", 3}};
+  pellimar::savedData.best_stars = {{"Simple Start", 3}, {lastOfStage1, 1e300}};
   enterMap();
   struct Row {
     int s, level;
@@ -50,6 +50,7 @@ TEST_F(StageMapTest, SavedBestsOpenLevelsInMapOrder) {
       {1, 2, true, 1, false},   // best without stars: index 1
       {1, 3, true, 1, true},    // open without a best
       {1, 4, false, 1, false},  // the level before has no best
+      {1, pellimar::stages[1].levelCount(), false, 4, false},  // a hand-edited star index: the most there is
       {2, 1, true, 1, true},    // the last level of stage 1 has a best
       {2, 2, false, 1, false},
   };

@@ -118,7 +118,8 @@ TEST_F(TitleScreenTest, PlayOpensTheMapAtTheLastStagePlayedOrStageOne) {
     double lastStage;
     int stage;
   };
-  for (const Row& r : {Row{0, 1}, Row{3, 3}}) {
+  // A hand-edited record may hold any number: it is brought into the stages before use.
+  for (const Row& r : {Row{0, 1}, Row{3, 3}, Row{99, 6}, Row{1e300, 6}, Row{-1e300, 1}}) {
     SCOPED_TRACE(r.lastStage);
     pellimar::savedData.last_stage_played = r.lastStage;
     pellimar::_current_stage = 0;

@@ -1,5 +1,7 @@
 #include "app/utils_rating.h"
 
+#include <limits>
+
 #include "app/constants.h"
 #include "app/remote_setting_values.h"
 #include "app/saved_data.h"
@@ -13,7 +15,7 @@ void checkforRatingPopup() {
   savedData.save();
   if (savedData.already_rated || savedData.stop_asking_about_rating) return;
   if (!_showRateThis) return;
-  long n = static_cast<long>(savedData.num_rating_checks);
+  long long n = wholeWithin(savedData.num_rating_checks, 0, std::numeric_limits<long long>::max());
   if (n % THRESHOLD_FOR_ASKING_FOR_RATING != 0) return;
   platform::Alert a;
   a.title = "If you like " + APP_NAME + ", please rate it.";

@@ -168,7 +168,9 @@ void buildTiltWidget() {
 
 void onTilt(const AccelerometerEvent& e) {
   if (lp.sceneExiting) return;
-  double g = std::clamp((e.xGravity + e.xInstant) * 1.5, -1.0, 1.0);
+  double reading = (e.xGravity + e.xInstant) * 1.5;
+  if (!std::isfinite(reading)) return;  // a broken reading would leave the world without gravity
+  double g = std::clamp(reading, -1.0, 1.0);
   double offset;
   if (Engine::get().input().orientation() == "portraitUpsideDown") {
     Engine::get().physics().setGravity(-9.8 * g, 9.8);

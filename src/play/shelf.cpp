@@ -2,6 +2,7 @@
 #include "play/shelf.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "app/layout.h"
@@ -173,10 +174,17 @@ bool landsInsideAnotherJewel(const Jewel& held) {
   return inside(lp.droppedGroup.get()) || inside(lp.staticGroup.get());
 }
 
+// No finger gives a position far off the screen or no number at all, and the held
+// jewel would carry it into the physics world.
+bool usablePosition(const TouchEvent& t) {
+  constexpr double kFarOffScreen = 10000;
+  return std::isfinite(t.x) && std::isfinite(t.y) && std::abs(t.x) <= kFarOffScreen && std::abs(t.y) <= kFarOffScreen;
+}
+
 bool onIconTouch(const IconPtr& icon, TouchEvent& t) {
   Input& input = engine().input();
   if (t.phase == "began") {
-    if (icon->alpha() < 1 || _failed || !_level_has_started || lp.isPaused) return false;
+    if (icon->alpha() < 1 || _failed || !_level_has_started || lp.isPaused || !usablePosition(t)) return false;
     icon->setAlpha(0);
     const shelf_icon_entry& e = icon->entry;
     JewelPtr j = newJewelPicture(e.shape, icon->color, e.width, e.height);
@@ -201,6 +209,7 @@ bool onIconTouch(const IconPtr& icon, TouchEvent& t) {
   }
   if (t.phase == "moved") {
     if (!_jewel || _failed) return false;
+    if (!usablePosition(t)) return true;  // held where it was
     _jewel->setPosition(t.x, t.y + yOffsetForDragging);
     if (const double* m = lp.minDropHeight()) {
       double line = screenBottom - *m;

@@ -187,7 +187,7 @@ LevelProgress levelProgress(int stage, int level) {
   std::string title = levelTitle(stage, level);
   if (auto it = savedData.best_scores.find(title); it != savedData.best_scores.end()) p.best = it->second;
   if (auto it = savedData.best_stars.find(title); it != savedData.best_stars.end())
-    p.stars = static_cast<int>(it->second);
+    p.stars = static_cast<int>(wholeWithin(it->second, 1, 4));
   return p;
 }
 

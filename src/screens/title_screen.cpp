@@ -16,6 +16,7 @@
 #include "app/utils_message.h"
 #include "app/utils_pulses.h"
 #include "app/utils_server.h"
+#include "levels/stages.h"
 #include "online/fb_utils.h"
 #include "online/leaderboard_utils.h"
 #include "online/microblog.h"
@@ -204,7 +205,8 @@ void onPlay(TouchEvent&) {
     logGameEvent("Play");
     _playtomic_called_play = true;
   }
-  _current_stage = savedData.last_stage_played > 0 ? static_cast<int>(savedData.last_stage_played) : 1;
+  long long last = wholeWithin(savedData.last_stage_played, 0, stagesLength());
+  _current_stage = last > 0 ? static_cast<int>(last) : 1;
   engine().scenes().gotoScene("level_select", 250);
 }
 
