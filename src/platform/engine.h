@@ -87,6 +87,7 @@ class Engine {
 
   int addFrameListener(std::function<void()> fn) { return frameListeners_.add(std::move(fn)); }
   void removeFrameListener(int id) { frameListeners_.remove(id); }
+  size_t frameListenerCount() const { return frameListeners_.size(); }
 
   // Script events to play, in time order.
   void setScript(std::vector<ScriptEvent> events) { script_ = std::move(events); scriptPos_ = 0; }

@@ -31,6 +31,13 @@ std::string Images::resolve(const std::string& rel) {
 
 bool Images::exists(const std::string& rel) { return !resolve(rel).empty(); }
 
+size_t Images::textureBytes() const {
+  size_t bytes = 0;
+  for (const auto& [path, t] : cache_)
+    if (t) bytes += static_cast<size_t>(t->w) * static_cast<size_t>(t->h) * 4;
+  return bytes;
+}
+
 std::shared_ptr<Texture> Images::texture(const std::string& rel) {
   std::string full = resolve(rel);
   if (full.empty()) return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // Loads packaged pictures, choosing the "@2x"/"@4x" file by the device's scale. A
 // missing picture yields nothing and is logged once.
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +19,8 @@ class Images {
   std::shared_ptr<Texture> texture(const std::string& relativePath);
   std::shared_ptr<Image> image(const std::string& relativePath, double w, double h);
   bool exists(const std::string& relativePath);
+  // Bytes of the loaded pictures in the cache, four per pixel.
+  size_t textureBytes() const;
 
  private:
   std::string resolve(const std::string& relativePath);
