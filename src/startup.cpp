@@ -23,6 +23,7 @@
 #include "play/level_scene.h"
 #include "play/level_state.h"
 #include "play/recorder.h"
+#include "screens/dummy_scene.h"
 #include "screens/stage_map.h"
 #include "screens/stand_in_scene.h"
 #include "screens/title_screen.h"
@@ -47,6 +48,7 @@ void registerScenes(platform::Engine& engine) {
   });
   s.registerScene("title_screen", [] { return std::make_unique<TitleScreenScene>(); });
   s.registerScene("level_select", [] { return std::make_unique<StageMapScene>(); });
+  s.registerScene("dummy_scene", [] { return std::make_unique<DummyScene>(); });
   // Scenes still to come stand in under their own names.
   for (const char* name : {"stand_in", "leaderboard", "scene_replay"})
     if (!s.has(name)) s.registerScene(name, [] { return std::make_unique<StandInScene>(); });
