@@ -14,7 +14,7 @@
 #include "startup.h"
 #include "levels/stages.h"
 #include "platform/engine.h"
-#include "play/level_state.h"
+#include "play/level_scene.h"
 
 using clk = std::chrono::steady_clock;
 
@@ -28,6 +28,11 @@ struct Result {
   int jewels = 0;
   bool ended = false;
 };
+
+// The level the game is playing.
+pellimar::LevelState& playing(platform::Engine& e) {
+  return *static_cast<pellimar::GameScene*>(e.scenes().scene("game"))->level();
+}
 
 void runFor(platform::Engine& e, double msToRun) {
   double end = e.now() + msToRun;
@@ -46,11 +51,11 @@ Result play(platform::Engine& e, int stage, int level) {
   e.profile() = {};
   auto t0 = clk::now();
   double start = e.now();
-  const double* drop = lp.minDropHeight();
-  double y = drop ? std::min(lp.playAreaTop + 40, screenBottom - *drop - 40) : lp.playAreaTop + 60;
+  const double* drop = playing(e).minDropHeight();
+  double y = drop ? std::min(playing(e).playAreaTop + 40, screenBottom - *drop - 40) : playing(e).playAreaTop + 60;
   for (int k = 0; k < 80 && !_levelEnded; ++k) {
-    if (lp.iconsGroup == nullptr || lp.iconsGroup->numChildren() == 0) break;
-    auto icon = lp.iconsGroup->child(0);
+    if (playing(e).iconsGroup == nullptr || playing(e).iconsGroup->numChildren() == 0) break;
+    auto icon = playing(e).iconsGroup->child(0);
     double x = icon->x(), iy = icon->y();
     e.input().dispatchTouch(e.stage(), "began", x, iy);
     e.frame();
@@ -60,7 +65,7 @@ Result play(platform::Engine& e, int stage, int level) {
     runFor(e, 1200);
   }
   for (int i = 0; i < 30 * 12 && !_levelEnded; ++i) e.frame();
-  r.jewels = lp.droppedGroup ? lp.droppedGroup->numChildren() : 0;
+  r.jewels = playing(e).droppedGroup ? playing(e).droppedGroup->numChildren() : 0;
   r.ended = _levelEnded;
   r.simSeconds = (e.now() - start) / 1000;
   r.wallMs = ms(t0, clk::now());
@@ -94,8 +99,8 @@ Result fortyJewels(platform::Engine& e) {
   _repeating_last_level = true;
   e.scenes().gotoScene("game");
   runFor(e, 2000);
-  for (int k = 0; k < 40 && !_levelEnded && lp.iconsGroup->numChildren() > 0; ++k) {
-    auto icon = lp.iconsGroup->child(0);
+  for (int k = 0; k < 40 && !_levelEnded && playing(e).iconsGroup->numChildren() > 0; ++k) {
+    auto icon = playing(e).iconsGroup->child(0);
     double x = _W2 - 105 + (k % 8) * 30, y = screenBottom - 150 - (k / 8) * 28;  // the jewel hangs 60 below the finger
     e.input().dispatchTouch(e.stage(), "began", icon->x(), icon->y());
     e.frame();
@@ -109,7 +114,7 @@ Result fortyJewels(platform::Engine& e) {
   auto t0 = clk::now();
   double start = e.now();
   runFor(e, 3000);
-  r.jewels = lp.droppedGroup ? lp.droppedGroup->numChildren() : 0;
+  r.jewels = playing(e).droppedGroup ? playing(e).droppedGroup->numChildren() : 0;
   r.ended = _levelEnded;
   r.wallMs = ms(t0, clk::now());
   r.frames = static_cast<long>((e.now() - start) / e.frameMs() + 0.5);

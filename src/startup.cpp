@@ -21,7 +21,7 @@
 #include "platform/files.h"
 #include "play/jewel_outlines.h"
 #include "play/level_scene.h"
-#include "play/level_state.h"
+#include "play/level_play_globals.h"
 #include "play/recorder.h"
 #include "screens/dummy_scene.h"
 #include "screens/stage_map.h"

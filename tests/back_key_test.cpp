@@ -74,16 +74,19 @@ TEST_F(BackKeyTest, OtherKeysAndAReleaseWithoutPressPassThrough) {
 
 TEST_F(BackKeyTest, OpenPopupGoesWithTheScene) {
   enter("level_select");
-  ASSERT_FALSE(pellimar::stagePages.empty());
+  ASSERT_FALSE(stageMap().stagePages.empty());
   auto squares = all<pellimar::LevelSquare>();
   ASSERT_FALSE(squares.empty());
-  pellimar::newLevelPopup(*squares.front(), 50, 50);
-  ASSERT_TRUE(pellimar::mapPopupShowing);
+  std::weak_ptr<pellimar::StageMapState> map = stageMap().shared_from_this();
+  std::weak_ptr<platform::Group> popup = stageMap().newLevelPopup(*squares.front(), 50, 50);
+  ASSERT_TRUE(stageMap().mapPopupShowing);
+  squares.clear();
   key("down");
   key("up");
   runMs(400);
   EXPECT_EQ(e().scenes().currentName(), "title_screen");
-  EXPECT_FALSE(pellimar::mapPopupShowing);
+  EXPECT_TRUE(map.expired()) << "nothing of the map outlives its exit";
+  EXPECT_TRUE(popup.expired());
 }
 
 }  // namespace

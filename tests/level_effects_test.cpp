@@ -31,14 +31,14 @@ class LevelEffects : public GameTest {
     j->setPosition(x, y);
     return j;
   }
-  static void contact(const JewelPtr& a, const JewelPtr& b, double speed) {
+  void contact(const JewelPtr& a, const JewelPtr& b, double speed) {
     platform::CollisionEvent ev;
     ev.phase = "began";
     ev.object1 = a;
     ev.object2 = b;
     ev.velocity1 = {0, speed};
     ev.velocity2 = {0, 0};
-    onCollision(ev);
+    levelState().onCollision(ev);
   }
   // Banks of the clang sounds played since the audio log was last cleared.
   std::vector<int> clangBanks() const {
@@ -48,8 +48,8 @@ class LevelEffects : public GameTest {
     return out;
   }
   // Live particles whose picture ends with tail.
-  int particlesNamed(const std::string& tail) const {
-    auto layer = levelParticles().layer();
+  int particlesNamed(const std::string& tail) {
+    auto layer = levelState().particles.layer();
     int n = 0;
     if (layer)
       for (auto& c : layer->children())
@@ -57,7 +57,14 @@ class LevelEffects : public GameTest {
           ++n;
     return n;
   }
-  int dustOf(const std::string& colour) const { return particlesNamed("dust_" + colour + "_32.png"); }
+  // A particle layer anywhere on the stage.
+  bool stageHoldsParticles() {
+    std::vector<platform::ObjectPtr> found;
+    pellimar_test::collect(e().stage().shared_from_this(),
+                           [](const platform::DisplayObject& o) { return o.name == "particles"; }, found);
+    return !found.empty();
+  }
+  int dustOf(const std::string& colour) { return particlesNamed("dust_" + colour + "_32.png"); }
   void runTo(double t) {
     while (e().now() < t - 1e-6) e().frame();
   }
@@ -98,8 +105,8 @@ TEST_F(LevelEffects, ContactsOfAPairAreCountedAtLeast130MsApartAndAtMostEleven) 
     s.reversed ? contact(b, a, 20) : contact(a, b, 20);
     const std::string& key = s.reversed ? ba : ab;
     if (s.heard) lastCounted[key] = e().now();
-    EXPECT_DOUBLE_EQ(lp.lastCollisionTime[key], lastCounted[key]) << "a silent contact keeps the last time";
-    EXPECT_EQ(lp.collisionCount[key], s.countAfter) << "at +" << s.atMs;
+    EXPECT_DOUBLE_EQ(levelState().lastCollisionTime[key], lastCounted[key]) << "a silent contact keeps the last time";
+    EXPECT_EQ(levelState().collisionCount[key], s.countAfter) << "at +" << s.atMs;
     EXPECT_EQ(clangBanks().size(), before + (s.heard ? 1 : 0)) << "at +" << s.atMs;
   }
 
@@ -108,7 +115,7 @@ TEST_F(LevelEffects, ContactsOfAPairAreCountedAtLeast130MsApartAndAtMostEleven) 
     runTo(e().now() + 140);
     size_t before = clangBanks().size();
     contact(a, b, 20);
-    EXPECT_EQ(lp.collisionCount[ab], std::min(n, 11)) << "contact " << n;
+    EXPECT_EQ(levelState().collisionCount[ab], std::min(n, 11)) << "contact " << n;
     EXPECT_EQ(clangBanks().size(), before + (n <= 11 ? 1 : 0)) << "contact " << n;
   }
 }
@@ -157,10 +164,10 @@ TEST_F(LevelEffects, DustRisesFromTheLowerEdgeOfTheUpperJewel) {
   double id = 9000;
   for (const Case& c : cases) {
     auto a = jewel(id += 2, "red", 100, c.ya), b = jewel(id + 1, "blue", 220, c.yb);
-    auto layer = levelParticles().layer();
+    auto layer = levelState().particles.layer();
     size_t before = layer ? static_cast<size_t>(layer->numChildren()) : 0;
     contact(a, b, 150);
-    layer = levelParticles().layer();
+    layer = levelState().particles.layer();
     ASSERT_TRUE(layer);
     ASSERT_EQ(static_cast<size_t>(layer->numChildren()), before + 4);
     for (size_t i = before; i < before + 4; ++i) {
@@ -176,15 +183,15 @@ TEST_F(LevelEffects, NoNewDustWhile25ParticlesLive) {
   basicLevel();
   enterLevel();
   contact(jewel(11, "red", 100, 100), jewel(12, "blue", 100, 200), 1300);  // two bursts of 13
-  ASSERT_EQ(levelParticles().liveCount(), 26);
+  ASSERT_EQ(levelState().particles.liveCount(), 26);
   e().audio().clearLog();
   contact(jewel(13, "red", 100, 100), jewel(14, "blue", 100, 200), 500);
-  EXPECT_EQ(levelParticles().liveCount(), 26) << "no dust over the cap";
+  EXPECT_EQ(levelState().particles.liveCount(), 26) << "no dust over the cap";
   EXPECT_EQ(clangBanks(), std::vector<int>{1}) << "the contact still sounds";
   runMs(3500);  // the dust has died away
-  ASSERT_EQ(levelParticles().liveCount(), 0);
+  ASSERT_EQ(levelState().particles.liveCount(), 0);
   contact(jewel(15, "red", 100, 100), jewel(16, "blue", 100, 200), 500);
-  EXPECT_EQ(levelParticles().liveCount(), 10);
+  EXPECT_EQ(levelState().particles.liveCount(), 10);
 }
 
 TEST_F(LevelEffects, ASquareDroppedOntoAPlatformHitsAtFreeFallSpeed) {
@@ -214,7 +221,7 @@ TEST_F(LevelEffects, ASquareDroppedOntoAPlatformHitsAtFreeFallSpeed) {
   runMs(5000);
   e().physics().removeCollisionListener(listener);
   int counted = 0;
-  for (auto& [key, c] : lp.collisionCount) {
+  for (auto& [key, c] : levelState().collisionCount) {
     EXPECT_LE(c, 11) << key;
     counted += c;
   }
@@ -226,20 +233,20 @@ TEST_F(LevelEffects, TheFingerTrailFollowsOnlyTheLastJewelFromTheShelf) {
   basicLevel(2);
   startLevel();
   drop(120, 300);
-  EXPECT_FALSE(levelParticles().isEmitting("finger")) << "two icons on the shelf";
+  EXPECT_FALSE(levelState().particles.isEmitting("finger")) << "two icons on the shelf";
   runMs(500);
   touch("began", packedSlotX(1), shelfY());
   ASSERT_TRUE(_jewel);
-  EXPECT_TRUE(levelParticles().isEmitting("finger"));
+  EXPECT_TRUE(levelState().particles.isEmitting("finger"));
   touch("moved", 200, 200);
-  auto* f = levelParticles().emitter("finger");
+  auto* f = levelState().particles.emitter("finger");
   ASSERT_TRUE(f);
   EXPECT_DOUBLE_EQ(f->x, _jewel->x());
   EXPECT_DOUBLE_EQ(f->y, _jewel->contentBounds().yMin - 10);
   runMs(500);
   EXPECT_GT(dustOf("red"), 0);
   touch("ended", 200, 200);
-  EXPECT_FALSE(levelParticles().isEmitting("finger")) << "an accepted drop stops the trail";
+  EXPECT_FALSE(levelState().particles.isEmitting("finger")) << "an accepted drop stops the trail";
 }
 
 TEST_F(LevelEffects, AThreeStarResultStartsTheFallingStarsAfterASecond) {
@@ -255,7 +262,7 @@ TEST_F(LevelEffects, AThreeStarResultStartsTheFallingStarsAfterASecond) {
     drop(160, 380);
     ASSERT_TRUE(waitForResults());
     ASSERT_TRUE(_succeeded);
-    EXPECT_EQ(levelParticles().isEmitting("congrats"), c.stars) << "three " << c.three;
+    EXPECT_EQ(levelState().particles.isEmitting("congrats"), c.stars) << "three " << c.three;
     runMs(900);
     EXPECT_EQ(particlesNamed("colored_stars_32.png"), 0) << "not before a second";
     runMs(200);
@@ -275,8 +282,8 @@ TEST_F(LevelEffects, AThreeStarResultStartsTheFallingStarsAfterASecond) {
 class LevelPause : public LevelEffects {
  protected:
   void pressPause() {
-    touch("began", screenLeft + 30.5, lp.playAreaTop + 36);
-    touch("ended", screenLeft + 30.5, lp.playAreaTop + 36);
+    touch("began", screenLeft + 30.5, levelState().playAreaTop + 36);
+    touch("ended", screenLeft + 30.5, levelState().playAreaTop + 36);
   }
   void press(double x, double y) {
     touch("began", x, y);
@@ -298,18 +305,18 @@ TEST_F(LevelPause, APauseDuringTheCountInHoldsGoAndLeavesTheTimeAlone) {
   enterLevel();
   runMs(1500);
   pressPause();
-  ASSERT_TRUE(lp.isPaused);
+  ASSERT_TRUE(levelState().isPaused);
   const double pausedAt = e().now();
-  ASSERT_TRUE(lp.countdownImage);
-  EXPECT_DOUBLE_EQ(lp.countdownImage->alpha(), 0.25);
+  ASSERT_TRUE(levelState().countdownImage);
+  EXPECT_DOUBLE_EQ(levelState().countdownImage->alpha(), 0.25);
   runMs(2000);
   EXPECT_FALSE(_level_has_started) << "go waits while paused";
   pressPause();
-  ASSERT_FALSE(lp.isPaused);
+  ASSERT_FALSE(levelState().isPaused);
   const double paused = e().now() - pausedAt;
   ASSERT_TRUE(runToGo());
-  EXPECT_NEAR(lp.levelStartTime - enteredAt_, 3000 + paused, e().frameMs() + 1e-6);
-  EXPECT_DOUBLE_EQ(lp.totalPausedTime, 0) << "a pause before go is not taken off the time";
+  EXPECT_NEAR(levelState().levelStartTime - enteredAt_, 3000 + paused, e().frameMs() + 1e-6);
+  EXPECT_DOUBLE_EQ(levelState().totalPausedTime, 0) << "a pause before go is not taken off the time";
 }
 
 TEST_F(LevelPause, APauseAfterGoHoldsBodiesObstaclesAndTheScore) {
@@ -324,9 +331,9 @@ TEST_F(LevelPause, APauseAfterGoHoldsBodiesObstaclesAndTheScore) {
   block.movingList = {out, back};
   newLevel().platform(p).platform(block).icon(iconEntry("square", 40, 40), 2);
   startLevel();
-  const double go = lp.levelStartTime;
+  const double go = levelState().levelStartTime;
   JewelPtr obstacle;
-  for (auto& c : lp.staticGroup->children())
+  for (auto& c : levelState().staticGroup->children())
     if (auto j = std::dynamic_pointer_cast<Jewel>(c); j && j->hasMovingList) obstacle = j;
   ASSERT_TRUE(obstacle);
   runMs(300);
@@ -334,12 +341,12 @@ TEST_F(LevelPause, APauseAfterGoHoldsBodiesObstaclesAndTheScore) {
   runMs(300);
 
   pressPause();
-  ASSERT_TRUE(lp.isPaused);
+  ASSERT_TRUE(levelState().isPaused);
   const double pausedAt = e().now();
-  EXPECT_TRUE(levelParticles().frozen());
-  auto still = poses(lp.droppedGroup), stillStatic = poses(lp.staticGroup);
+  EXPECT_TRUE(levelState().particles.frozen());
+  auto still = poses(levelState().droppedGroup), stillStatic = poses(levelState().staticGroup);
   runMs(1000);
-  auto later = poses(lp.droppedGroup), laterStatic = poses(lp.staticGroup);
+  auto later = poses(levelState().droppedGroup), laterStatic = poses(levelState().staticGroup);
   ASSERT_EQ(later.size(), still.size());
   for (size_t i = 0; i < still.size(); ++i) {
     EXPECT_DOUBLE_EQ(later[i].x, still[i].x);
@@ -351,10 +358,10 @@ TEST_F(LevelPause, APauseAfterGoHoldsBodiesObstaclesAndTheScore) {
     EXPECT_DOUBLE_EQ(laterStatic[i].y, stillStatic[i].y);
   }
   pressPause();
-  ASSERT_FALSE(lp.isPaused);
-  EXPECT_FALSE(levelParticles().frozen());
+  ASSERT_FALSE(levelState().isPaused);
+  EXPECT_FALSE(levelState().particles.frozen());
   const double paused = e().now() - pausedAt;
-  EXPECT_DOUBLE_EQ(lp.totalPausedTime, paused);
+  EXPECT_DOUBLE_EQ(levelState().totalPausedTime, paused);
 
   // The first step ends late by the pause, with the obstacle where the step takes it.
   ASSERT_EQ(obstacle->currentTransition, 2);
@@ -363,23 +370,23 @@ TEST_F(LevelPause, APauseAfterGoHoldsBodiesObstaclesAndTheScore) {
   EXPECT_NEAR(obstacle->x(), 100, 3);
 
   drop(95, 385);
-  ASSERT_EQ(iconsOnShelf(), 0);
+  ASSERT_EQ(levelState().iconsOnShelf(), 0);
   ASSERT_TRUE(runUntil([] { return _succeeded || _failed; }, 8000));
   ASSERT_TRUE(_succeeded);
-  EXPECT_NEAR(lp.levelDuration, e().now() - go - paused, 1e-6);
+  EXPECT_NEAR(levelState().levelDuration, e().now() - go - paused, 1e-6);
 }
 
 TEST_F(LevelPause, ShelfIconsRefuseTouchesWhilePaused) {
   basicLevel();
   startLevel();
   pressPause();
-  ASSERT_TRUE(lp.isPaused);
-  const int dropped = lp.droppedGroup->numChildren();
+  ASSERT_TRUE(levelState().isPaused);
+  const int dropped = levelState().droppedGroup->numChildren();
   touch("began", packedSlotX(1), shelfY());
   EXPECT_FALSE(_jewel);
   EXPECT_FALSE(_jewel_being_dragged);
   touch("ended", packedSlotX(1), shelfY());
-  EXPECT_EQ(lp.droppedGroup->numChildren(), dropped);
+  EXPECT_EQ(levelState().droppedGroup->numChildren(), dropped);
   pressPause();
   touch("began", packedSlotX(1), shelfY());
   EXPECT_TRUE(_jewel) << "accepted again after resuming";
@@ -392,20 +399,23 @@ TEST_F(LevelPause, RetryFromThePauseLayerStartsAnUnpausedLevel) {
   drop(160, 300);
   runMs(800);
   pressPause();
-  ASSERT_TRUE(lp.isPaused);
-  ASSERT_TRUE(levelParticles().frozen());
+  ASSERT_TRUE(levelState().isPaused);
+  ASSERT_TRUE(levelState().particles.frozen());
+  std::weak_ptr<LevelState> paused = levelState().shared_from_this();
   press(_W2 + 60, screenTop + 200);  // Retry
-  EXPECT_FALSE(lp.isPaused);
-  EXPECT_EQ(lp.totalPausedTime, 0);
-  EXPECT_FALSE(lp.pauseOverlay);
+  EXPECT_TRUE(paused.expired()) << "the paused level is gone with its particles";
+  EXPECT_FALSE(stageHoldsParticles());
+  EXPECT_FALSE(levelState().isPaused);
+  EXPECT_EQ(levelState().totalPausedTime, 0);
+  EXPECT_FALSE(levelState().pauseOverlay);
   EXPECT_TRUE(e().physics().isRunning());
-  EXPECT_FALSE(levelParticles().frozen());
-  EXPECT_EQ(levelParticles().liveCount(), 0);
-  EXPECT_EQ(lp.droppedGroup->numChildren(), 0);
+  EXPECT_FALSE(levelState().particles.frozen());
+  EXPECT_EQ(levelState().particles.liveCount(), 0);
+  EXPECT_EQ(levelState().droppedGroup->numChildren(), 0);
   ASSERT_TRUE(runToGo());
   drop(160, 300);
-  ASSERT_TRUE(runUntil([&] { return levelParticles().liveCount() > 0; }, 3000)) << "dust moves again";
-  auto layer = levelParticles().layer();
+  ASSERT_TRUE(runUntil([&] { return levelState().particles.liveCount() > 0; }, 3000)) << "dust moves again";
+  auto layer = levelState().particles.layer();
   ASSERT_TRUE(layer);
   const double y0 = layer->child(0)->y();
   runMs(300);
@@ -420,7 +430,8 @@ TEST_F(LevelPause, MapFromThePauseLayerLeavesNothingRunning) {
   drop(160, 300);
   runMs(800);
   pressPause();
-  ASSERT_TRUE(lp.isPaused);
+  ASSERT_TRUE(levelState().isPaused);
+  std::weak_ptr<LevelState> left = levelState().shared_from_this();
   press(_W2 - 60, screenTop + 200);  // Back to Map
   ASSERT_TRUE(runUntil([&] {
     return e().scenes().currentName() == "level_select" && !e().scenes().transitioning();
@@ -428,9 +439,9 @@ TEST_F(LevelPause, MapFromThePauseLayerLeavesNothingRunning) {
   EXPECT_EQ(e().timers().pendingCount(), 0u);
   EXPECT_TRUE(timerStash.empty());
   EXPECT_FALSE(e().physics().hasWorld());
-  EXPECT_FALSE(levelParticles().frozen());
-  EXPECT_EQ(levelParticles().liveCount(), 0);
-  EXPECT_FALSE(levelParticles().layer());
+  EXPECT_TRUE(left.expired()) << "nothing of the level outlives it";
+  EXPECT_FALSE(game().level());
+  EXPECT_FALSE(stageHoldsParticles());
   runMs(500);
   EXPECT_EQ(e().timers().pendingCount(), 0u);
 }
@@ -442,22 +453,22 @@ TEST_F(LevelPause, APauseTouchAfterAFailureBeforeTheResultsIsRefused) {
   runMs(300);
   platform::CollisionEvent ev;
   ev.phase = "began";
-  ev.object1 = lp.droppedGroup->child(0);
-  ev.object2 = lp.floor;
-  onCollision(ev);
+  ev.object1 = levelState().droppedGroup->child(0);
+  ev.object2 = levelState().floor;
+  levelState().onCollision(ev);
   ASSERT_TRUE(_failed);
   ASSERT_FALSE(_levelEnded);
   const int clicks = soundCount("mouse_click");
   pressPause();
-  EXPECT_FALSE(lp.isPaused);
-  EXPECT_FALSE(lp.pauseOverlay);
-  EXPECT_FALSE(lp.pausedImage);
+  EXPECT_FALSE(levelState().isPaused);
+  EXPECT_FALSE(levelState().pauseOverlay);
+  EXPECT_FALSE(levelState().pausedImage);
   EXPECT_EQ(soundCount("mouse_click"), clicks);
   e().frame();
   ASSERT_TRUE(_levelEnded) << "the results open";
-  EXPECT_FALSE(lp.isPaused);
-  EXPECT_FALSE(lp.pauseOverlay) << "no pause layer under the results";
-  EXPECT_FALSE(levelParticles().frozen());
+  EXPECT_FALSE(levelState().isPaused);
+  EXPECT_FALSE(levelState().pauseOverlay) << "no pause layer under the results";
+  EXPECT_FALSE(levelState().particles.frozen());
 }
 
 }  // namespace

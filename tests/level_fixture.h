@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,6 @@
 #include "play/jewel.h"
 #include "play/level_scene.h"
 #include "play/level_state.h"
-#include "play/shelf.h"
 #include "test_support.h"
 
 namespace pellimar_test {
@@ -80,6 +80,18 @@ class GameTest : public HeadlessEngineTest {
     return b;
   }
 
+  pellimar::GameScene& game() {
+    auto* scene = dynamic_cast<pellimar::GameScene*>(e().scenes().scene("game"));
+    if (!scene) throw std::logic_error("the level-play scene was never entered");
+    return *scene;
+  }
+  // The level being played (the test fails when none is).
+  pellimar::LevelState& levelState() {
+    pellimar::LevelState* level = game().level();
+    if (!level) throw std::logic_error("no level is being played");
+    return *level;
+  }
+
   // Goes to the level-play scene and runs the frame that builds the level.
   void enterLevel(int level = 1, int stage = 2, bool repeating = false) {
     pellimar::_current_stage = stage;
@@ -130,7 +142,7 @@ class GameTest : public HeadlessEngineTest {
   // Images of the scene whose file name ends with tail.
   std::vector<std::shared_ptr<platform::Image>> imagesNamed(const std::string& tail) {
     std::vector<platform::ObjectPtr> found;
-    platform::ObjectPtr root = pellimar::lp.view ? pellimar::lp.view->shared_from_this() : nullptr;
+    platform::ObjectPtr root = game().view();
     collect(root, [&](const platform::DisplayObject& o) {
       auto* img = dynamic_cast<const platform::Image*>(&o);
       return img && endsWith(img->fileName(), tail);

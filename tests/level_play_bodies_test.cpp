@@ -1,5 +1,6 @@
 // Bodies of a level: the materials each kind of jewel gets, bullets for high releases,
-// moving obstacles and their steps, tilt gravity, and timers that outlive their jewels.
+// moving obstacles and their steps, tilt gravity, and timers and references that
+// outlive their level.
 #include <gtest/gtest.h>
 
 #include <box2d/box2d.h>
@@ -10,6 +11,7 @@
 #include "app/stash.h"
 #include "level_fixture.h"
 #include "play/jewel_outlines.h"
+#include "play/recorder.h"
 
 namespace pellimar {
 namespace {
@@ -20,7 +22,7 @@ using pellimar_test::platformEntry;
 
 class LevelPlayBodies : public GameTest {
  protected:
-  JewelPtr staticJewel(int i) { return std::dynamic_pointer_cast<Jewel>(lp.staticGroup->child(i)); }
+  JewelPtr staticJewel(int i) { return std::dynamic_pointer_cast<Jewel>(levelState().staticGroup->child(i)); }
 };
 
 moving_step stepTo(double x, double time, bool reset = false) {
@@ -98,9 +100,9 @@ TEST_F(LevelPlayBodies, MaterialsByShapeAndBodyKind) {
     runMs(150);  // the shelf shifts the next icon into slot 1
   }
   // The floor: a static sensor.
-  ASSERT_NE(lp.floor->body(), nullptr);
-  EXPECT_EQ(physics.bodyType(*lp.floor), platform::BodyType::Static);
-  EXPECT_TRUE(lp.floor->body()->GetFixtureList()->IsSensor());
+  ASSERT_NE(levelState().floor->body(), nullptr);
+  EXPECT_EQ(physics.bodyType(*levelState().floor), platform::BodyType::Static);
+  EXPECT_TRUE(levelState().floor->body()->GetFixtureList()->IsSensor());
 }
 
 TEST_F(LevelPlayBodies, HighReleasesAreBulletsForThreeSeconds) {
@@ -132,7 +134,7 @@ TEST_F(LevelPlayBodies, TwoStepObstacleLoopsWithoutDrift) {
   startLevel();
   JewelPtr j = staticJewel(0);
   auto& physics = e().physics();
-  const double go = lp.levelStartTime;
+  const double go = levelState().levelStartTime;
   double maxX = j->x(), prevX = j->x(), prevVx = physics.linearVelocity(*j).x;
   int cycles = 0;
   while (e().now() < go + 20000 + 1) {
@@ -183,8 +185,8 @@ TEST_F(LevelPlayBodies, TiltReadings) {
   };
   newLevel().tilt().icon(iconEntry("square", 20, 20));
   enterLevel();
-  ASSERT_TRUE(lp.tiltBubble);
-  const double centre = lp.tiltBubbleCenterX;
+  ASSERT_TRUE(levelState().tiltBubble);
+  const double centre = levelState().tiltBubbleCenterX;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.orientation << " " << c.reading);
     e().input().setOrientation(c.orientation);
@@ -193,7 +195,7 @@ TEST_F(LevelPlayBodies, TiltReadings) {
     const double mirror = std::string(c.orientation) == "portraitUpsideDown" ? -1 : 1;
     EXPECT_NEAR(e().physics().gravity().x, mirror * 9.8 * c.g, 1e-9);
     EXPECT_DOUBLE_EQ(e().physics().gravity().y, 9.8);
-    EXPECT_NEAR(lp.tiltBubble->x() - centre, -mirror * 60 / 3.5 * c.g, 1e-9);
+    EXPECT_NEAR(levelState().tiltBubble->x() - centre, -mirror * 60 / 3.5 * c.g, 1e-9);
   }
   // The instant change adds to the reading: 0.1 then 0.3 gives (0.3 + 0.2) x 1.5.
   e().input().setOrientation("portrait");
@@ -230,7 +232,7 @@ TEST_F(LevelPlayBodies, PendingJewelTimersOutliveARetrySafely) {
   ASSERT_FALSE(oldObstacle->delayedStarts.empty());
   runMs(300);
 
-  retryLevel();
+  game().retryLevel();
   EXPECT_TRUE(oldObstacle->isRemoved());
   EXPECT_TRUE(bullet->isRemoved());
   EXPECT_EQ(oldObstacle->body(), nullptr);
@@ -252,6 +254,41 @@ TEST_F(LevelPlayBodies, PendingJewelTimersOutliveARetrySafely) {
   runMs(4000);
   EXPECT_TRUE(second->isRemoved());
   EXPECT_EQ(second->body(), nullptr);
+}
+
+TEST_F(LevelPlayBodies, AnEndedLevelLeavesNothingReachable) {
+  newLevel().platform(platformEntry(160, 440, 300, 20)).icon(iconEntry("square", 20, 20), 3).dropLine(100);
+  startLevel();
+  drop(160, 300);
+  std::weak_ptr<LevelState> first = levelState().shared_from_this();
+  EXPECT_EQ(recorder::all_static_jewels.lock(), levelState().staticGroup);
+  EXPECT_EQ(recorder::all_icons.lock(), levelState().iconsGroup);
+  EXPECT_EQ(recorder::all_dynamic_jewels.lock(), levelState().droppedGroup);
+
+  // A retry builds a new level; the recorder follows it.
+  game().retryLevel();
+  EXPECT_TRUE(first.expired());
+  EXPECT_EQ(recorder::all_static_jewels.lock(), levelState().staticGroup);
+  EXPECT_EQ(recorder::all_dynamic_jewels.lock(), levelState().droppedGroup);
+
+  ASSERT_TRUE(runToGo());
+  touch("began", packedSlotX(1), shelfY());
+  ASSERT_TRUE(_jewel);
+  std::weak_ptr<LevelState> second = levelState().shared_from_this();
+  std::weak_ptr<platform::Group> platforms = levelState().staticGroup;
+  std::weak_ptr<Jewel> held = _jewel;
+  e().scenes().exitCurrent();
+  EXPECT_TRUE(second.expired());
+  EXPECT_FALSE(game().level());
+  EXPECT_TRUE(platforms.expired()) << "the level's groups go with it";
+  EXPECT_TRUE(held.expired()) << "even the jewel the finger held";
+  EXPECT_TRUE(recorder::all_static_jewels.expired());
+  EXPECT_TRUE(recorder::all_icons.expired());
+  EXPECT_TRUE(recorder::all_dynamic_jewels.expired());
+  EXPECT_FALSE(droplineText1);
+  EXPECT_FALSE(successTimerDisplay);
+  EXPECT_FALSE(bestScoreDisplay);
+  touch("ended", 160, 300);  // the finger lifts after the level is gone
 }
 
 }  // namespace

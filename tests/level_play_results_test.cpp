@@ -105,7 +105,7 @@ TEST_F(LevelPlayResults, NextIsDimmedAndInertUntilTheLevelIsPassed) {
   EXPECT_EQ(_current_level, 2);
   EXPECT_FALSE(_levelEnded);
   EXPECT_FALSE(_repeating_last_level);
-  EXPECT_EQ(lp.levelTitle, "Fixture 2");
+  EXPECT_EQ(levelState().levelTitle, "Fixture 2");
 }
 
 TEST_F(LevelPlayResults, ButtonRowHeight) {
@@ -137,14 +137,14 @@ TEST_F(LevelPlayResults, RetryButtonRebuildsTheLevel) {
   drop(20, 200);
   ASSERT_TRUE(waitForResults(8000));
   runMs(1500);
-  auto oldDropped = lp.droppedGroup;
+  auto oldDropped = levelState().droppedGroup;
   pressImage(kRetry);
   EXPECT_FALSE(_levelEnded);
   EXPECT_FALSE(_failed);
   EXPECT_TRUE(_repeating_last_level);
-  EXPECT_EQ(iconsOnShelf(), 3);
-  EXPECT_NE(lp.droppedGroup, oldDropped);
-  EXPECT_EQ(lp.droppedGroup->numChildren(), 0);
+  EXPECT_EQ(levelState().iconsOnShelf(), 3);
+  EXPECT_NE(levelState().droppedGroup, oldDropped);
+  EXPECT_EQ(levelState().droppedGroup->numChildren(), 0);
   EXPECT_TRUE(imagesNamed(kRetry).empty()) << "the results are gone";
   EXPECT_FALSE(_level_has_started);
   ASSERT_TRUE(runToGo());
@@ -163,19 +163,19 @@ TEST_F(LevelPlayResults, HintPopup) {
     oneJewelLevel(b, false);
     playTo(false);
     pressImage(kHint);
-    ASSERT_TRUE(lp.hintShowing);
-    ASSERT_TRUE(lp.hintPopup);
+    ASSERT_TRUE(levelState().hintShowing);
+    ASSERT_TRUE(levelState().hintPopup);
     runMs(300);
-    EXPECT_DOUBLE_EQ(lp.hintPopup->x(), _W2);
-    EXPECT_DOUBLE_EQ(lp.hintPopup->xScale(), 1);
+    EXPECT_DOUBLE_EQ(levelState().hintPopup->x(), _W2);
+    EXPECT_DOUBLE_EQ(levelState().hintPopup->xScale(), 1);
 
     // Result buttons ignore touches while it is open.
     pressImage(kRetry);
     EXPECT_TRUE(_levelEnded);
-    EXPECT_TRUE(lp.hintShowing);
+    EXPECT_TRUE(levelState().hintShowing);
 
     std::vector<platform::ObjectPtr> words;
-    pellimar_test::collect(lp.hintPopup, [](const platform::DisplayObject& o) {
+    pellimar_test::collect(levelState().hintPopup, [](const platform::DisplayObject& o) {
       auto* t = dynamic_cast<const platform::BitmapText*>(&o);
       return t && t->text() == "Build a tower";
     }, words);
@@ -196,8 +196,8 @@ TEST_F(LevelPlayResults, HintPopup) {
     }
 
     pressImage("popup_close_button_68x72.png");
-    EXPECT_FALSE(lp.hintShowing);
-    auto popup = lp.hintPopup;
+    EXPECT_FALSE(levelState().hintShowing);
+    auto popup = levelState().hintPopup;
     runMs(300);
     EXPECT_TRUE(popup->isRemoved());
     pressImage(kRetry);

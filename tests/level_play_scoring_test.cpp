@@ -8,7 +8,7 @@
 #include "app/constants.h"
 #include "level_fixture.h"
 #include "platform/bitmap_text.h"
-#include "play/level_rules.h"
+#include "play/outcome.h"
 
 namespace pellimar {
 namespace {
@@ -20,13 +20,13 @@ using pellimar_test::platformEntry;
 class LevelPlayScoring : public GameTest {
  protected:
   void pressPause() {
-    touch("began", screenLeft + 30.5, lp.playAreaTop + 36);
-    touch("ended", screenLeft + 30.5, lp.playAreaTop + 36);
+    touch("began", screenLeft + 30.5, levelState().playAreaTop + 36);
+    touch("ended", screenLeft + 30.5, levelState().playAreaTop + 36);
   }
   // The texts of the results group.
   std::vector<std::string> resultTexts() {
     std::vector<platform::ObjectPtr> found;
-    pellimar_test::collect(lp.resultsGroup, [](const platform::DisplayObject& o) {
+    pellimar_test::collect(levelState().resultsGroup, [](const platform::DisplayObject& o) {
       return dynamic_cast<const platform::BitmapText*>(&o) != nullptr;
     }, found);
     std::vector<std::string> out;
@@ -42,10 +42,10 @@ class LevelPlayScoring : public GameTest {
   void floorContact() {
     platform::CollisionEvent ev;
     ev.phase = "began";
-    ev.object1 = lp.droppedGroup && lp.droppedGroup->numChildren() ? lp.droppedGroup->child(0) : nullptr;
-    ev.object2 = lp.floor;
+    ev.object1 = levelState().droppedGroup && levelState().droppedGroup->numChildren() ? levelState().droppedGroup->child(0) : nullptr;
+    ev.object2 = levelState().floor;
     ASSERT_TRUE(ev.object1 && ev.object2);
-    onCollision(ev);
+    levelState().onCollision(ev);
   }
   static std::string secText(double s) {
     char b[32];
@@ -62,16 +62,16 @@ void wideTimeLevel(pellimar::LevelBuilder b, int icons = 4) {
 TEST_F(LevelPlayScoring, TimeLevelSucceedsFiveSecondsAfterTheLastDropAndScoresTheTimeLessPauses) {
   wideTimeLevel(newLevel());
   startLevel();
-  const double go = lp.levelStartTime;
+  const double go = levelState().levelStartTime;
   runMs(500);
   drop(70, 340);
   runMs(300);
   pressPause();
-  ASSERT_TRUE(lp.isPaused);
+  ASSERT_TRUE(levelState().isPaused);
   const double pausedAt = e().now();
   runMs(1000);
   pressPause();
-  ASSERT_FALSE(lp.isPaused);
+  ASSERT_FALSE(levelState().isPaused);
   const double paused = e().now() - pausedAt;
   runMs(300);
   drop(130, 340);
@@ -80,7 +80,7 @@ TEST_F(LevelPlayScoring, TimeLevelSucceedsFiveSecondsAfterTheLastDropAndScoresTh
   runMs(300);
   const double lastDrop = e().now();
   drop(250, 340);
-  ASSERT_EQ(iconsOnShelf(), 0);
+  ASSERT_EQ(levelState().iconsOnShelf(), 0);
 
   double before = e().now();
   while (!_succeeded && e().now() < lastDrop + 8000) {
@@ -92,10 +92,10 @@ TEST_F(LevelPlayScoring, TimeLevelSucceedsFiveSecondsAfterTheLastDropAndScoresTh
   // The first frame at or after the countdown's end.
   EXPECT_GE(e().now(), lastDrop + 5000 - 1e-6);
   EXPECT_LT(before, lastDrop + 5000 - 1e-6);
-  EXPECT_DOUBLE_EQ(lp.totalPausedTime, paused);
-  EXPECT_NEAR(lp.levelDuration, e().now() - go - paused, 1e-6);
+  EXPECT_DOUBLE_EQ(levelState().totalPausedTime, paused);
+  EXPECT_NEAR(levelState().levelDuration, e().now() - go - paused, 1e-6);
 
-  const double score = lp.levelDuration / 1000 - 5;
+  const double score = levelState().levelDuration / 1000 - 5;
   EXPECT_NEAR(score, (lastDrop - go - paused) / 1000, 1e-6);
   EXPECT_TRUE(_levelEnded) << "results open in the frame of the success";
   EXPECT_TRUE(resultsShow(secText(score)));
@@ -130,7 +130,7 @@ TEST_F(LevelPlayScoring, WorseReplayKeepsTheBetterBestAndTheHigherStars) {
   }
   ASSERT_TRUE(waitForResults());
   ASSERT_TRUE(_succeeded);
-  const double worse = lp.levelDuration / 1000 - 5;
+  const double worse = levelState().levelDuration / 1000 - 5;
   ASSERT_GT(worse, 9) << "slow enough for one star";
   EXPECT_TRUE(imageNamed(starFilename(2)));
   EXPECT_FALSE(resultsShow("New Best Score!"));
@@ -156,8 +156,8 @@ TEST_F(LevelPlayScoring, StarsFromTheTimeLimits) {
   newLevel(1).icon(iconEntry("square", 40, 40), 4);
   newLevel(2).icon(iconEntry("square", 40, 40), 4).dropLine(100);
   newLevel(3).icon(iconEntry("square", 40, 40), 4).dropLine(100).starTimes(3, 4);
-  levels = &stages[2];
-  lp.levelTitle = "never played";
+  enterLevel(1);
+  levelState().levelTitle = "never played";
 
   struct Limits {
     int level;
@@ -165,7 +165,7 @@ TEST_F(LevelPlayScoring, StarsFromTheTimeLimits) {
   };
   for (const Limits& l : {Limits{1, 6, 9}, Limits{2, 4 * 1.8, 4 * 1.8 * 1.5}, Limits{3, 3, 4}}) {
     _current_level = l.level;
-    auto [three, two] = starLimits();
+    auto [three, two] = levelState().starLimits();
     EXPECT_DOUBLE_EQ(three, l.three) << "level " << l.level;
     EXPECT_DOUBLE_EQ(two, l.two) << "level " << l.level;
   }
@@ -184,8 +184,8 @@ TEST_F(LevelPlayScoring, StarsFromTheTimeLimits) {
   for (const Case& c : cases) {
     _current_level = c.level;
     double d = durationAtOrAbove(c.score);
-    lp.levelDuration = c.justBelow ? std::nextafter(d, -INFINITY) : d;
-    Outcome o = evaluateSuccess();
+    levelState().levelDuration = c.justBelow ? std::nextafter(d, -INFINITY) : d;
+    Outcome o = levelState().evaluateSuccess();
     EXPECT_EQ(o.starIndex, c.starIndex) << "level " << c.level << (c.justBelow ? " just below " : " at ") << c.score;
     EXPECT_NEAR(o.score, c.score, 1e-9);
     EXPECT_TRUE(o.newBest);
@@ -262,7 +262,7 @@ TEST_F(LevelPlayScoring, SurvivorFloorContactCountsTheDroppedJewels) {
     ASSERT_FALSE(_failed || _succeeded) << "the platform holds them all";
     drop(312, 370);
     ASSERT_TRUE(waitForResults(4000));
-    EXPECT_EQ(droppedJewelCount(), c.drops);
+    EXPECT_EQ(levelState().droppedJewelCount(), c.drops);
     EXPECT_EQ(_succeeded, c.passes);
     EXPECT_EQ(_failed, !c.passes);
     if (c.passes) {

@@ -17,7 +17,7 @@ using pellimar_test::platformEntry;
 
 class LevelPlayShelf : public GameTest {
  protected:
-  IconPtr icon(int i) { return std::dynamic_pointer_cast<Icon>(lp.iconsGroup->child(i)); }
+  IconPtr icon(int i) { return std::dynamic_pointer_cast<Icon>(levelState().iconsGroup->child(i)); }
 };
 
 TEST_F(LevelPlayShelf, SlotPositions) {
@@ -32,7 +32,7 @@ TEST_F(LevelPlayShelf, SlotPositions) {
     for (int i = 0; i < c.entries; ++i) b.icon(iconEntry("square", 20 + i, 20));
     if (c.chooseAny) b.chooseAny();
     enterLevel();
-    ASSERT_EQ(iconsOnShelf(), c.slots);
+    ASSERT_EQ(levelState().iconsOnShelf(), c.slots);
     const double w = (screenRight - screenLeft) / c.slots;
     for (int i = 1; i <= c.slots; ++i) {
       double x = c.chooseAny ? screenLeft + w * (c.slots - i) + w / 2 : packedSlotX(i);
@@ -52,13 +52,13 @@ TEST_F(LevelPlayShelf, TwelveEntriesRefillTheLastSlotTwice) {
   auto b = newLevel().platform(platformEntry(160, 400, 300, 20));
   for (int i = 1; i <= 12; ++i) b.icon(iconEntry("square", 10 + i, 10));  // width tells the entry
   startLevel();
-  ASSERT_EQ(iconsOnShelf(), 10);
+  ASSERT_EQ(levelState().iconsOnShelf(), 10);
   EXPECT_DOUBLE_EQ(icon(9)->entry.width, 20);
 
   const double refills[] = {21, 22};
   for (int d = 0; d < 2; ++d) {
     drop(60 + 40 * d, 370);
-    ASSERT_EQ(iconsOnShelf(), 10) << "drop " << d + 1;
+    ASSERT_EQ(levelState().iconsOnShelf(), 10) << "drop " << d + 1;
     EXPECT_DOUBLE_EQ(icon(9)->entry.width, refills[d]);
     EXPECT_EQ(icon(9)->iconIndex, 10);
     EXPECT_NEAR(icon(9)->x(), packedSlotX(10), 1e-9);
@@ -68,7 +68,7 @@ TEST_F(LevelPlayShelf, TwelveEntriesRefillTheLastSlotTwice) {
     EXPECT_DOUBLE_EQ(icon(1)->alpha(), 0.2);
   }
   drop(140, 370);
-  EXPECT_EQ(iconsOnShelf(), 9) << "nothing left to refill";
+  EXPECT_EQ(levelState().iconsOnShelf(), 9) << "nothing left to refill";
   EXPECT_DOUBLE_EQ(icon(8)->entry.width, 22);
 }
 
@@ -79,10 +79,10 @@ TEST_F(LevelPlayShelf, RandomShelfKeepsTenIcons) {
       .icon(iconEntry("triangle", 30, 30))
       .randomIcons();
   startLevel();
-  EXPECT_EQ(iconsOnShelf(), 10);
+  EXPECT_EQ(levelState().iconsOnShelf(), 10);
   for (int d = 0; d < 4; ++d) {
     drop(60 + 50 * d, 360);
-    EXPECT_EQ(iconsOnShelf(), 10) << "after drop " << d + 1;
+    EXPECT_EQ(levelState().iconsOnShelf(), 10) << "after drop " << d + 1;
     runMs(200);
   }
   for (int i = 0; i < 10; ++i) {
@@ -139,8 +139,8 @@ TEST_F(LevelPlayShelf, NoWarpingRefusesAReleaseWithTheCentreOnAPlatformEdge) {
     if (c.refused) {
       EXPECT_TRUE(held->isRemoved());
       EXPECT_EQ(held->body(), nullptr);
-      EXPECT_EQ(lp.droppedGroup->numChildren(), 0);
-      EXPECT_EQ(iconsOnShelf(), 2) << "no shift";
+      EXPECT_EQ(levelState().droppedGroup->numChildren(), 0);
+      EXPECT_EQ(levelState().iconsOnShelf(), 2) << "no shift";
       EXPECT_EQ(icon(0), first);
       EXPECT_DOUBLE_EQ(first->alpha(), 1);
       EXPECT_EQ(_jewel, nullptr);
@@ -149,7 +149,7 @@ TEST_F(LevelPlayShelf, NoWarpingRefusesAReleaseWithTheCentreOnAPlatformEdge) {
     } else {
       EXPECT_FALSE(held->isRemoved());
       EXPECT_NE(held->body(), nullptr);
-      EXPECT_EQ(iconsOnShelf(), 1);
+      EXPECT_EQ(levelState().iconsOnShelf(), 1);
     }
   }
 }
@@ -160,7 +160,7 @@ TEST_F(LevelPlayShelf, EdgeReleaseIsAcceptedWhereWarpingIsAllowed) {
   JewelPtr held = drop(210, 300);
   ASSERT_TRUE(held);
   EXPECT_NE(held->body(), nullptr);
-  EXPECT_EQ(iconsOnShelf(), 1);
+  EXPECT_EQ(levelState().iconsOnShelf(), 1);
 }
 
 TEST_F(LevelPlayShelf, TapWithoutMoveDropsAtTheTouchPoint) {
@@ -171,11 +171,11 @@ TEST_F(LevelPlayShelf, TapWithoutMoveDropsAtTheTouchPoint) {
   JewelPtr held = _jewel;
   ASSERT_TRUE(held);
   EXPECT_TRUE(_jewel_being_dragged);
-  EXPECT_EQ(held->parent(), lp.droppedGroup.get()) << "held jewels are in the dropped group";
+  EXPECT_EQ(held->parent(), levelState().droppedGroup.get()) << "held jewels are in the dropped group";
   touch("ended", x, y);
   EXPECT_DOUBLE_EQ(held->x(), x);
   EXPECT_DOUBLE_EQ(held->y(), y);
-  EXPECT_LT(held->y(), lp.playAreaTop) << "in the shelf band";
+  EXPECT_LT(held->y(), levelState().playAreaTop) << "in the shelf band";
   EXPECT_NE(held->body(), nullptr);
   EXPECT_DOUBLE_EQ(held->alpha(), 1);
   EXPECT_EQ(e().physics().bodyType(*held), platform::BodyType::Dynamic);
@@ -215,7 +215,7 @@ TEST_F(LevelPlayShelf, DropLineKeepsTheRotatedJewelsBottomOnTheLine) {
   JewelPtr held = _jewel;
   ASSERT_TRUE(held);
   struct Move {
-    double fx, fy;  // finger
+    double fingerX, fingerY;
     double x, bottom;
   };
   const Move moves[] = {
@@ -224,9 +224,9 @@ TEST_F(LevelPlayShelf, DropLineKeepsTheRotatedJewelsBottomOnTheLine) {
       {150, 200, 150, 200 + yOffsetForDragging + halfDiagonal},  // above the line: untouched
   };
   for (const Move& m : moves) {
-    touch("moved", m.fx, m.fy);
-    EXPECT_DOUBLE_EQ(held->x(), m.x) << "finger " << m.fx << "," << m.fy;
-    EXPECT_NEAR(held->contentBounds().yMax, m.bottom, 1e-6) << "finger " << m.fx << "," << m.fy;
+    touch("moved", m.fingerX, m.fingerY);
+    EXPECT_DOUBLE_EQ(held->x(), m.x) << "finger " << m.fingerX << "," << m.fingerY;
+    EXPECT_NEAR(held->contentBounds().yMax, m.bottom, 1e-6) << "finger " << m.fingerX << "," << m.fingerY;
   }
   touch("moved", 120, 470);
   EXPECT_NEAR(held->y(), line - halfDiagonal, 1e-6) << "the rotated box, not the picture, sits on the line";
@@ -254,9 +254,9 @@ TEST_F(LevelPlayShelf, RefusedTouchesFallThrough) {
       ASSERT_TRUE(runToGo());
     }
     if (c.pause) {
-      touch("began", screenLeft + 30.5, lp.playAreaTop + 36);
-      touch("ended", screenLeft + 30.5, lp.playAreaTop + 36);
-      ASSERT_TRUE(lp.isPaused);
+      touch("began", screenLeft + 30.5, levelState().playAreaTop + 36);
+      touch("ended", screenLeft + 30.5, levelState().playAreaTop + 36);
+      ASSERT_TRUE(levelState().isPaused);
     }
     int reached = 0;
     int id = e().input().addTouchListener([&](platform::TouchEvent& t) {
@@ -267,7 +267,7 @@ TEST_F(LevelPlayShelf, RefusedTouchesFallThrough) {
     EXPECT_EQ(reached, 1);
     EXPECT_EQ(_jewel, nullptr);
     EXPECT_FALSE(_jewel_being_dragged);
-    EXPECT_EQ(lp.droppedGroup->numChildren(), 0);
+    EXPECT_EQ(levelState().droppedGroup->numChildren(), 0);
     touch("ended", c.x, shelfY());
     e().input().removeTouchListener(id);
   }
@@ -294,7 +294,7 @@ TEST_F(LevelPlayShelf, SecondFingerIsRefusedAfterAFailure) {
   JewelPtr held = _jewel;
   touch("began", screenLeft + w * 0.5, shelfY(), 1);
   EXPECT_EQ(_jewel, held) << "no second jewel after the failure";
-  EXPECT_EQ(lp.droppedGroup->numChildren(), 2);
+  EXPECT_EQ(levelState().droppedGroup->numChildren(), 2);
   touch("ended", screenLeft + w * 1.5, shelfY(), 0);
 }
 

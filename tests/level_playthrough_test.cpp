@@ -92,12 +92,12 @@ class PlaythroughTest : public GameTest {
       } else {
         SCOPED_TRACE("drop " + std::to_string(++drops));
         ASSERT_FALSE(_levelEnded);
-        ASSERT_GT(lp.iconsGroup->numChildren(), 0);
-        auto icon = lp.iconsGroup->child(0);
+        ASSERT_GT(levelState().iconsGroup->numChildren(), 0);
+        auto icon = levelState().iconsGroup->child(0);
         JewelPtr held = dropFrom(icon->x(), icon->y(), _W2 + s.dx, screenBottom + s.dy);
         ASSERT_TRUE(held) << "the shelf refused the touch";
         ASSERT_TRUE(held->body()) << "the jewel was not let go";
-        if (const double* m = lp.minDropHeight()) {
+        if (const double* m = levelState().minDropHeight()) {
           EXPECT_LE(held->contentBounds().yMax, screenBottom - *m + 1e-6);
         }
       }
@@ -118,10 +118,10 @@ TEST_P(LevelPlaythrough, SucceedsAndSavesItsBestUnderItsTitle) {
   const std::string title = (*entry(stages[static_cast<size_t>(p.stage)].level_text, p.level))[0];
   auto best = savedData.best_scores.find(title);
   ASSERT_NE(best, savedData.best_scores.end()) << "no best saved under " << title;
-  if (lp.survivor())
-    EXPECT_EQ(best->second, droppedJewelCount());
+  if (levelState().survivor())
+    EXPECT_EQ(best->second, levelState().droppedJewelCount());
   else
-    EXPECT_NEAR(best->second, lp.levelDuration / 1000 - SUCCESS_COUNTDOWN_SECONDS, 1e-9);
+    EXPECT_NEAR(best->second, levelState().levelDuration / 1000 - SUCCESS_COUNTDOWN_SECONDS, 1e-9);
   auto stars = savedData.best_stars.find(title);
   ASSERT_NE(stars, savedData.best_stars.end());
   // Stored as the star index, one more than the stars earned.

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/bitmap_text.h"
 #include "platform/engine.h"
 #include "recording_services.h"
+#include "screens/stage_map.h"
 #include "test_support.h"
 
 namespace pellimar_test {
@@ -51,6 +53,13 @@ class ScreenTest : public HeadlessEngineTest {
     touch("moved", x + dx / 2, y);
     touch("moved", x + dx, y);
     touch(last, x + dx, y);
+  }
+
+  // The stage map on show (the test fails when it is not).
+  pellimar::StageMapState& stageMap() {
+    auto* scene = dynamic_cast<pellimar::StageMapScene*>(e().scenes().scene("level_select"));
+    if (!scene || !scene->map()) throw std::logic_error("the stage map is not showing");
+    return *scene->map();
   }
 
   platform::ObjectPtr viewRoot() {

@@ -64,10 +64,10 @@ TEST_F(Stage4Motion, ObstaclesComeBackToTheirStartAfterEachOfThreePeriods) {
     ASSERT_TRUE(runToGo());
     const auto* defs = entry(stage.level_static_jewels, level);
     ASSERT_NE(defs, nullptr);
-    ASSERT_EQ(lp.staticGroup->numChildren(), static_cast<int>(defs->size()));
+    ASSERT_EQ(levelState().staticGroup->numChildren(), static_cast<int>(defs->size()));
     std::vector<Obstacle> obstacles;
     for (size_t k = 0; k < defs->size(); ++k) {
-      auto j = std::dynamic_pointer_cast<Jewel>(lp.staticGroup->child(static_cast<int>(k)));
+      auto j = std::dynamic_pointer_cast<Jewel>(levelState().staticGroup->child(static_cast<int>(k)));
       ASSERT_TRUE(j);
       ASSERT_EQ(j->hasMovingList, !(*defs)[k].movingList.empty());
       if (j->hasMovingList) obstacles.push_back(describe(j, (*defs)[k], frameMs));

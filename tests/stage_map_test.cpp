@@ -26,7 +26,7 @@ class StageMapTest : public ScreenTest {
       if (sq->s == s && sq->level == level) return sq;
     return nullptr;
   }
-  int settledPage() const { return static_cast<int>(pellimar::settledOffset / pellimar::screenWidth + 0.5) + 1; }
+  int settledPage() { return static_cast<int>(stageMap().settledOffset / pellimar::screenWidth + 0.5) + 1; }
   std::shared_ptr<platform::Group> popup() {
     for (auto& g : all<platform::Group>())
       if (g->name == "level_popup") return g;
@@ -89,8 +89,8 @@ TEST_F(StageMapTest, ReleaseMovesAtMostOnePageAndStopsAtTheEnds) {
       runMs(400);
     }
     EXPECT_EQ(settledPage(), r.page);
-    EXPECT_DOUBLE_EQ(pellimar::scrollOffset, pellimar::settledOffset);
-    for (auto& page : pellimar::stagePages) EXPECT_NEAR(page->x(), page->origX - pellimar::settledOffset, 1e-6);
+    EXPECT_DOUBLE_EQ(stageMap().scrollOffset, stageMap().settledOffset);
+    for (auto& page : stageMap().stagePages) EXPECT_NEAR(page->x(), page->origX - stageMap().settledOffset, 1e-6);
     enter("stand_in");
   }
 }
@@ -100,7 +100,7 @@ TEST_F(StageMapTest, CancelledDragReturnsToTheSettledPage) {
   drag(160, 470, -150, "cancelled");
   runMs(400);
   EXPECT_EQ(settledPage(), 2);
-  for (auto& page : pellimar::stagePages) EXPECT_NEAR(page->x(), page->origX - pellimar::settledOffset, 1e-6);
+  for (auto& page : stageMap().stagePages) EXPECT_NEAR(page->x(), page->origX - stageMap().settledOffset, 1e-6);
   drag(160, 470, -30);  // the next drag starts afresh
   runMs(400);
   EXPECT_EQ(settledPage(), 3);
@@ -132,11 +132,11 @@ TEST_F(StageMapTest, PopupBestLineByLevelKind) {
     SCOPED_TRACE(r.line);
     auto sq = square(r.s, r.level);
     ASSERT_TRUE(sq);
-    auto p = pellimar::newLevelPopup(*sq, 100, 100);
+    auto p = stageMap().newLevelPopup(*sq, 100, 100);
     EXPECT_TRUE(showsText(r.line));
-    EXPECT_TRUE(pellimar::mapPopupShowing);
+    EXPECT_TRUE(stageMap().mapPopupShowing);
     p->removeSelf();
-    pellimar::mapPopupShowing = false;
+    stageMap().mapPopupShowing = false;
   }
 }
 
@@ -152,13 +152,13 @@ TEST_F(StageMapTest, TwelveUnitsIsATapThirteenADrag) {
     ASSERT_TRUE(sq);
     platform::Vec2 at = sq->localToContent(0, 0);
     drag(at.x, at.y, r.move);
-    EXPECT_EQ(pellimar::mapPopupShowing, r.popup);
+    EXPECT_EQ(stageMap().mapPopupShowing, r.popup);
     EXPECT_EQ(popup() != nullptr, r.popup);
     EXPECT_TRUE(sq->inside->tint().r == 1 && sq->inside->tint().b == 1) << "the building is white again";
     runMs(400);
     // Either way the pages come to rest on page 1.
     EXPECT_EQ(settledPage(), 1);
-    for (auto& page : pellimar::stagePages) EXPECT_NEAR(page->x(), page->origX, 1e-6);
+    for (auto& page : stageMap().stagePages) EXPECT_NEAR(page->x(), page->origX, 1e-6);
     enter("stand_in");
   }
 }
@@ -168,12 +168,12 @@ TEST_F(StageMapTest, OpenPopupFreezesTheMapButNotTheMusicSwitch) {
   auto sq = square(1, 1);
   platform::Vec2 at = sq->localToContent(0, 0);
   tap(at.x, at.y);
-  ASSERT_TRUE(pellimar::mapPopupShowing);
+  ASSERT_TRUE(stageMap().mapPopupShowing);
   runMs(300);
   drag(160, 470, -100);
   runMs(400);
   EXPECT_EQ(settledPage(), 1);
-  EXPECT_DOUBLE_EQ(pellimar::stagePages[0]->x(), 0);
+  EXPECT_DOUBLE_EQ(stageMap().stagePages[0]->x(), 0);
   auto home = image("btn_home_45x48_2x.png");
   tap(home->x(), home->y());
   runMs(100);
@@ -189,7 +189,7 @@ TEST_F(StageMapTest, OpenPopupFreezesTheMapButNotTheMusicSwitch) {
   ASSERT_TRUE(play);
   platform::Vec2 p = play->localToContent(0, 0);
   tap(p.x, p.y);
-  EXPECT_FALSE(pellimar::mapPopupShowing);
+  EXPECT_FALSE(stageMap().mapPopupShowing);
   EXPECT_EQ(pellimar::_current_stage, 1);
   EXPECT_EQ(pellimar::_current_level, 1);
   EXPECT_FALSE(pellimar::_repeating_last_level);
@@ -208,14 +208,14 @@ TEST_F(StageMapTest, ViewLeaderboardAsksForTheLoginAndKeepsTheLevel) {
   platform::Vec2 b = board->localToContent(0, 0);
   tap(b.x, b.y);
   EXPECT_EQ(popup(), nullptr);
-  EXPECT_TRUE(pellimar::mapPopupShowing) << "the login popup is open";
+  EXPECT_TRUE(stageMap().mapPopupShowing) << "the login popup is open";
   EXPECT_TRUE(showsText("Leaderboards!"));
   EXPECT_EQ(pellimar::_current_level, 1);
   runMs(300);
   auto close = image("level_select/popup_close_button_68x72.png");
   platform::Vec2 c = close->localToContent(0, 0);
   tap(c.x, c.y);
-  EXPECT_FALSE(pellimar::mapPopupShowing);
+  EXPECT_FALSE(stageMap().mapPopupShowing);
   EXPECT_EQ(e().scenes().currentName(), "level_select");
 }
 

@@ -4,7 +4,6 @@
 
 #include "app/sounds.h"
 #include "platform/engine.h"
-#include "play/level_scene.h"
 #include "play/level_state.h"
 
 namespace pellimar {
@@ -19,25 +18,27 @@ std::string idText(double id) {
 }
 }  // namespace
 
+namespace {
 void playCollisionSound(double speed, bool firstContact) {
   int bank = speed > 100 ? 1 : speed > 50 ? 2 : speed > 30 ? 3 : 4;
   if (speed > 15 || firstContact) playSound(clang, bank, false);
 }
+}  // namespace
 
-void onCollision(CollisionEvent& e) {
-  if (lp.sceneExiting || e.phase != "began") return;
+void LevelState::onCollision(CollisionEvent& e) {
+  if (sceneExiting || e.phase != "began") return;
   if (e.object1->name == "jewel" && e.object2->name == "jewel") {
     auto* j1 = dynamic_cast<Jewel*>(e.object1.get());
     auto* j2 = dynamic_cast<Jewel*>(e.object2.get());
     if (!j1 || !j2) return;
     std::string key = idText(j1->id) + " " + idText(j2->id);
     double now = Engine::get().now();
-    auto last = lp.lastCollisionTime.find(key);
-    double since = last == lp.lastCollisionTime.end() ? now : now - last->second;
-    int count = lp.collisionCount.count(key) ? lp.collisionCount[key] : 0;
+    auto last = lastCollisionTime.find(key);
+    double since = last == lastCollisionTime.end() ? now : now - last->second;
+    int count = collisionCount.count(key) ? collisionCount[key] : 0;
     if (since < 130 || count > 10) return;
-    lp.lastCollisionTime[key] = now;
-    lp.collisionCount[key] = count + 1;
+    lastCollisionTime[key] = now;
+    collisionCount[key] = count + 1;
     double dx = e.velocity1.x - e.velocity2.x, dy = e.velocity1.y - e.velocity2.y;
     double speed = std::sqrt(dx * dx + dy * dy);
     playCollisionSound(speed, count + 1 == 1);

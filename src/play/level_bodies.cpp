@@ -9,7 +9,6 @@
 #include "app/utils_images.h"
 #include "app/zorp_fonts.h"
 #include "platform/engine.h"
-#include "play/level_scene.h"
 #include "play/level_state.h"
 #include "play/recorder.h"
 
@@ -25,19 +24,19 @@ std::string stepKey(const Jewel& j, int index) {
 }
 }  // namespace
 
-void createLevelBodies() {
+void LevelState::createLevelBodies() {
   Physics& physics = Engine::get().physics();
-  if (lp.floor) {
+  if (floor) {
     FixtureDef f;
-    double w = lp.floor->width() / 2, h = lp.floor->height() / 2;
+    double w = floor->width() / 2, h = floor->height() / 2;
     f.vertices = {{-w, -h}, {w, -h}, {w, h}, {-w, h}};
     f.sensor = true;
     f.friction = 0;
     f.bounce = 0;
-    physics.addBody(lp.floor, BodyType::Static, {f});
+    physics.addBody(floor, BodyType::Static, {f});
   }
-  if (!lp.staticGroup) return;
-  auto children = lp.staticGroup->children();  // bodies never change the list, but stay safe
+  if (!staticGroup) return;
+  auto children = staticGroup->children();  // bodies never change the list, but stay safe
   for (auto& c : children) {
     auto j = std::dynamic_pointer_cast<Jewel>(c);
     if (!j) continue;
@@ -52,8 +51,8 @@ void createLevelBodies() {
   }
 }
 
-void startNextMovingStep(const JewelPtr& jewel) {
-  if (!jewel || jewel->isRemoved() || lp.sceneExiting) return;
+void LevelState::startNextMovingStep(const JewelPtr& jewel) {
+  if (!jewel || jewel->isRemoved() || sceneExiting) return;
   int n = jewel->currentTransition;
   if (n < 1 || n > static_cast<int>(jewel->movingList.size())) return;
   const moving_step& step = jewel->movingList[static_cast<size_t>(n - 1)];
@@ -88,17 +87,17 @@ void startNextMovingStep(const JewelPtr& jewel) {
   p.time = step.time.value_or(500);
   p.delay = step.delay.value_or(0);
   std::weak_ptr<Jewel> weak = jewel;
-  p.onComplete = [weak](DisplayObject&) {
-    if (auto j = weak.lock()) startNextMovingStep(j);
-  };
-  lp.movingJewelTransitions[stepKey(*jewel, n)] = trackedTo(jewel, p);
+  p.onComplete = whileAlive<DisplayObject&>([weak](LevelState& level, DisplayObject&) {
+    if (auto j = weak.lock()) level.startNextMovingStep(j);
+  });
+  movingJewelTransitions[stepKey(*jewel, n)] = trackedTo(jewel, p);
   jewel->currentTransition = step.reset ? 1 : n + 1;
 }
 
-void cancelAllMovingJewelTransitions() {
-  for (auto& [key, h] : lp.movingJewelTransitions) cancelTracked(h);
-  if (lp.staticGroup) {
-    for (auto& c : lp.staticGroup->children()) {
+void LevelState::cancelAllMovingJewelTransitions() {
+  for (auto& [key, h] : movingJewelTransitions) cancelTracked(h);
+  if (staticGroup) {
+    for (auto& c : staticGroup->children()) {
       auto j = std::dynamic_pointer_cast<Jewel>(c);
       if (!j || !j->hasMovingList) continue;
       for (auto& h : runningTransitions(j)) cancelTracked(h);
@@ -106,11 +105,11 @@ void cancelAllMovingJewelTransitions() {
       j->delayedStarts.clear();
     }
   }
-  lp.movingJewelTransitions.clear();
+  movingJewelTransitions.clear();
 }
 
-void buildDropLine() {
-  const double* m = lp.minDropHeight();
+void LevelState::buildDropLine() {
+  const double* m = minDropHeight();
   if (!m) return;
   double lineY = screenBottom - *m;
   auto g = make<Group>();
@@ -147,27 +146,28 @@ void buildDropLine() {
     dim.delay = 2600;
     transitionStash["dimDropLine"] = trackedTo(g, dim);
   }
-  lp.view->insert(g);
+  view->insert(g);
 }
 
-void buildTiltWidget() {
+void LevelState::buildTiltWidget() {
   auto g = make<Group>();
   double w = 60, h = 60 / 2.913;
   if (auto body = utils::newImageRect(*g, "level_tool_134x46.png", w, h)) body->setPosition(_W2, _H2);
-  lp.tiltBubble = utils::newImageRect(*g, "level_tool_bubble_40x32.png", 60 / 3.35 * 1.1, 60 / 4.1875 * 1.1);
-  if (lp.tiltBubble) lp.tiltBubble->setPosition(_W2, _H2 - 2);
+  tiltBubble = utils::newImageRect(*g, "level_tool_bubble_40x32.png", 60 / 3.35 * 1.1, 60 / 4.1875 * 1.1);
+  if (tiltBubble) tiltBubble->setPosition(_W2, _H2 - 2);
   if (auto glass = utils::newImageRect(*g, "level_tool_glass_effect_134x46.png", w, h)) glass->setPosition(_W2, _H2);
   g->setReferencePoint(RefPoint::TopRight);
-  g->setPosition(screenRight - 5, lp.playAreaTop + 20);
+  g->setPosition(screenRight - 5, playAreaTop + 20);
   g->setAlpha(1);
-  lp.tiltWidget = g;
-  lp.tiltBubbleCenterX = lp.tiltBubble ? lp.tiltBubble->x() : 0;
-  lp.view->insert(g);
-  lp.tiltListener = Engine::get().input().addAccelerometerListener(onTilt);
+  tiltWidget = g;
+  tiltBubbleCenterX = tiltBubble ? tiltBubble->x() : 0;
+  view->insert(g);
+  tiltListener = Engine::get().input().addAccelerometerListener(
+      whileAlive<const AccelerometerEvent&>([](LevelState& level, const AccelerometerEvent& e) { level.onTilt(e); }));
 }
 
-void onTilt(const AccelerometerEvent& e) {
-  if (lp.sceneExiting) return;
+void LevelState::onTilt(const AccelerometerEvent& e) {
+  if (sceneExiting) return;
   double reading = (e.xGravity + e.xInstant) * 1.5;
   if (!std::isfinite(reading)) return;  // a broken reading would leave the world without gravity
   double g = std::clamp(reading, -1.0, 1.0);
@@ -179,7 +179,7 @@ void onTilt(const AccelerometerEvent& e) {
     Engine::get().physics().setGravity(9.8 * g, 9.8);
     offset = -60 / 3.5 * g;
   }
-  if (lp.tiltBubble) lp.tiltBubble->setX(lp.tiltBubbleCenterX + offset);
+  if (tiltBubble) tiltBubble->setX(tiltBubbleCenterX + offset);
   recorder::updateBubble(offset);
 }
 

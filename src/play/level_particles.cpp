@@ -9,7 +9,6 @@
 #include "platform/engine.h"
 #include "platform/particles.h"
 #include "play/jewel.h"
-#include "play/level_scene.h"
 #include "play/level_state.h"
 
 namespace pellimar {
@@ -17,8 +16,6 @@ namespace pellimar {
 using namespace platform;
 
 namespace {
-
-Particles fx;
 
 std::string dustImage(const std::string& colour) { return "images/ZORP/dust_" + colour + "_32.png"; }
 
@@ -101,67 +98,56 @@ std::string clockText(double ms) {
 
 }  // namespace
 
-// The level's particle system, for the tests.
-Particles& levelParticles() { return fx; }
-
-void createLevelParticles() {
-  fx.cleanUp();  // also unfreezes what a run left paused
-  fx.createType("JewelDust", jewelDust());
-  fx.createType("FingerTrail", fingerTrail());
-  fx.createType("Congratulations", congratulations());
-  fx.createEmitter("finger", 0, 0, 0, false, false);
-  fx.createEmitter("congrats", _W2, screenTop, 180, false, false);
-  fx.attach("congrats", "Congratulations", 60, 2000, 1000);
+void LevelState::createLevelParticles() {
+  particles.createType("JewelDust", jewelDust());
+  particles.createType("FingerTrail", fingerTrail());
+  particles.createType("Congratulations", congratulations());
+  particles.createEmitter("finger", 0, 0, 0, false, false);
+  particles.createEmitter("congrats", _W2, screenTop, 180, false, false);
+  particles.attach("congrats", "Congratulations", 60, 2000, 1000);
 }
 
-void stepParticles() { fx.step(); }
-void cleanUpParticles() { fx.cleanUp(); }
-void freezeParticles() { fx.freeze(); }
-void wakeParticles() { fx.wake(); }
-
-void startFingerTrail(const std::string& colour, double x, double y) {
+void LevelState::startFingerTrail(const std::string& colour, double x, double y) {
   if (!_USE_PARTICLES) return;
-  fx.setTypeImage("FingerTrail", dustImage(colour));
-  fx.attach("finger", "FingerTrail", 15, 2000, 0);
-  fx.moveEmitter("finger", x, y);
-  fx.start("finger");
+  particles.setTypeImage("FingerTrail", dustImage(colour));
+  particles.attach("finger", "FingerTrail", 15, 2000, 0);
+  particles.moveEmitter("finger", x, y);
+  particles.start("finger");
 }
 
-void moveFingerTrail() {
-  if (!_USE_PARTICLES || !_jewel || !fx.isEmitting("finger")) return;
-  fx.moveEmitter("finger", _jewel->x(), _jewel->contentBounds().yMin - 10);
+void LevelState::moveFingerTrail() {
+  if (!_USE_PARTICLES || !_jewel || !particles.isEmitting("finger")) return;
+  particles.moveEmitter("finger", _jewel->x(), _jewel->contentBounds().yMin - 10);
 }
 
-void stopFingerTrail() {
-  if (_USE_PARTICLES) fx.stop("finger");
+void LevelState::stopFingerTrail() {
+  if (_USE_PARTICLES) particles.stop("finger");
 }
 
-void startFallingStars() {
+void LevelState::startFallingStars() {
   if (!_USE_PARTICLES) return;
-  if (auto* e = fx.emitter("congrats")) fx.moveEmitter("congrats", e->x, screenTop);
-  fx.start("congrats");
+  if (auto* e = particles.emitter("congrats")) particles.moveEmitter("congrats", e->x, screenTop);
+  particles.start("congrats");
 }
 
-void emitCollisionDust(const Jewel& a, const Jewel& b, double speed) {
-  if (!_USE_PARTICLES || speed <= 100 || fx.liveCount() >= 25) return;
+void LevelState::emitCollisionDust(const Jewel& a, const Jewel& b, double speed) {
+  if (!_USE_PARTICLES || speed <= 100 || particles.liveCount() >= 25) return;
   const Jewel& upper = a.y() < b.y() ? a : b;
   double x = upper.x(), y = upper.contentBounds().yMax;
   int n = std::max(1, static_cast<int>(std::floor(speed / 100 + 0.5)));
   // Two hard contacts in one millisecond must not share emitter names.
-  static double lastMs = -1;
-  static int sameMs = 0;
   double now = Engine::get().now();
-  sameMs = now == lastMs ? sameMs + 1 : 0;
-  lastMs = now;
-  std::string stamp = clockText(now) + (sameMs ? "_" + std::to_string(sameMs) : "");
+  dustInSameMs = now == lastDustMs ? dustInSameMs + 1 : 0;
+  lastDustMs = now;
+  std::string stamp = clockText(now) + (dustInSameMs ? "_" + std::to_string(dustInSameMs) : "");
   const Jewel* jewels[2] = {&a, &b};
   for (int i = 0; i < 2; ++i) {
     std::string name = stamp + "jewel" + std::to_string(i + 1);
-    fx.createEmitter(name, x, y, 0, false, true);
-    fx.setTypeImage("JewelDust", dustImage(jewels[i]->jewelColor));
-    fx.attach(name, "JewelDust", n, 1000, 0);
-    fx.start(name, true);
-    fx.step();
+    particles.createEmitter(name, x, y, 0, false, true);
+    particles.setTypeImage("JewelDust", dustImage(jewels[i]->jewelColor));
+    particles.attach(name, "JewelDust", n, 1000, 0);
+    particles.start(name, true);
+    particles.step();
   }
 }
 

@@ -1,10 +1,12 @@
 // The results laid over a finished level, the button row (also the pause layer's) and the hint popup.
 #include <cstdio>
 
+#include "app/buttons.h"
 #include "app/constants.h"
 #include "app/layout.h"
 #include "app/outside_services.h"
 #include "app/play_state.h"
+#include "app/popups.h"
 #include "app/saved_data.h"
 #include "app/sounds.h"
 #include "app/stash.h"
@@ -17,7 +19,6 @@
 #include "online/leaderboard_utils.h"
 #include "online/remote_settings.h"
 #include "platform/engine.h"
-#include "play/level_rules.h"
 #include "play/level_scene.h"
 #include "play/level_state.h"
 #include "play/recorder.h"
@@ -29,15 +30,6 @@ using namespace platform;
 namespace {
 
 Engine& engine() { return Engine::get(); }
-
-struct ResultButton {
-  std::string kind;
-  std::shared_ptr<Image> image;
-  std::shared_ptr<BitmapText> caption;
-};
-std::vector<ResultButton> g_buttons;
-bool g_resultsShowing = false;  // the row belongs to the results (not the pause layer)
-bool g_lastSuccess = false;
 
 void grow(const ObjectPtr& o, double from, double to, double time, double delay, Easing e,
           std::function<void(DisplayObject&)> done = nullptr) {
@@ -55,73 +47,69 @@ std::shared_ptr<BitmapText> text(Group& g, const std::string& s, const char* col
   return utils::newText(g, ZORP_FONT2, s, colour, scale, x, y);
 }
 
-bool nextEnabled() {
-  if (g_lastSuccess && g_resultsShowing) return true;
-  auto it = savedData.best_stars.find(lp.levelTitle);
+}  // namespace
+
+bool LevelState::nextEnabled() const {
+  if (lastSuccess && resultsShowing) return true;
+  auto it = savedData.best_stars.find(levelTitle);
   return it != savedData.best_stars.end() && it->second > 1;
 }
 
-void act(const std::string& kind, TouchEvent& t) {
-  if (kind == "leaderboard") {
-    leaderboard_utils::level_id = "*";
-    engine().scenes().gotoScene("leaderboard", 250);
-    utils::revmob_show_chance(revmob_chance_backtohome);
-    logEventBoth("backToLeaderboard");
-  } else if (kind == "map") {
-    engine().scenes().gotoScene("level_select", 250);
-    logEventBoth("goBackToMap");
-    utils::revmob_show_chance(revmob_chance_backtomap);
-  } else if (kind == "retry") {
-    retryLevel();
-  } else if (kind == "next") {
-    nextLevel();
-  } else if (kind == "picture") {
-    hideButtons();
-    std::string msg = lp.stage() == 0 ? "Posted score in " + lp.levelTitle + " in Pellimar for iOS and Android"
-                                      : "Success on level " + lp.levelLabel + " in Pellimar for iOS and Android";
-    fb_utils::UploadScreenShot(*lp.view, msg);
-    unhideButtons();
-  } else if (kind == "hint") {
-    showHintPopup(lp.stage(), lp.level(), t.x, t.y);
-  }
-}
-
-bool onButtonTouch(const std::shared_ptr<Image>& b, const std::string& kind, TouchEvent& t) {
-  bool blockedByHint = lp.hintShowing && kind != "picture";
-  if (blockedByHint) return false;
-  if (kind == "next" && (!nextEnabled() || b->alpha() < 0.5)) return false;
-  if (t.phase == "began") {
-    utils::cancelPulse(b);
-    b->setScale(1.2, 1.2);
-    b->setFillColor(0.5, 1, 0.5);
-    engine().input().setFocus(b.get(), t.id);
-    return true;
-  }
-  if (t.phase == "ended" || t.phase == "cancelled") {
-    if (t.phase == "ended") playSound(mouse_click, 1, true);
-    engine().input().setFocus(nullptr, t.id);
-    if (kind == "picture" || kind == "hint") {
-      b->setScale(1, 1);
-      b->setFillColor(1, 1, 1);
+void LevelState::actOn(ResultButtonKind kind, TouchEvent& t) {
+  switch (kind) {
+    case ResultButtonKind::Leaderboard:
+      leaderboard_utils::level_id = "*";
+      engine().scenes().gotoScene("leaderboard", 250);
+      utils::revmob_show_chance(revmob_chance_backtohome);
+      logEventBoth("backToLeaderboard");
+      break;
+    case ResultButtonKind::Map:
+      engine().scenes().gotoScene("level_select", 250);
+      logEventBoth("goBackToMap");
+      utils::revmob_show_chance(revmob_chance_backtomap);
+      break;
+    case ResultButtonKind::Retry:
+      scene.retryLevel();
+      break;
+    case ResultButtonKind::Next:
+      scene.nextLevel();
+      break;
+    case ResultButtonKind::Picture: {
+      hideButtons();
+      std::string msg = stage() == 0 ? "Posted score in " + levelTitle + " in Pellimar for iOS and Android"
+                                     : "Success on level " + levelLabel + " in Pellimar for iOS and Android";
+      fb_utils::UploadScreenShot(*view, msg);
+      unhideButtons();
+      break;
     }
-    if (t.phase == "ended") act(kind, t);
-    return true;
+    case ResultButtonKind::Hint:
+      showHintPopup(stage(), level(), t.x, t.y);
+      break;
   }
-  return true;
 }
 
-void addButton(const std::string& kind, const std::string& file, const std::string& caption, double x, double y,
-               double captionScale) {
-  auto b = utils::newImageRect(*lp.view, file, 45, 48);
-  ResultButton rb;
-  rb.kind = kind;
+void LevelState::addButton(ResultButtonKind kind, const std::string& file, const std::string& caption, double x,
+                           double y, double captionScale) {
+  auto b = utils::newImageRect(*view, file, 45, 48);
   if (b) {
     b->setPosition(x, y);
-    std::weak_ptr<Image> weak = b;
-    b->touch = [weak, kind](TouchEvent& t) {
-      auto s = weak.lock();
-      return s ? onButtonTouch(s, kind, t) : false;
+    const bool picture = kind == ResultButtonKind::Picture;
+    std::weak_ptr<Image> weakButton = b;
+    PressOptions opts;
+    // While the hint popup is open only the picture button takes touches; Next only when
+    // it is enabled and shown at half opacity or more.
+    opts.blocked = [weakLevel = weak_from_this(), weakButton, kind, picture] {
+      auto level = weakLevel.lock();
+      auto button = weakButton.lock();
+      if (!level || !button) return true;
+      if (level->hintShowing && !picture) return true;
+      return kind == ResultButtonKind::Next && (!level->nextEnabled() || button->alpha() < 0.5);
     };
+    opts.pressedScale = 1.2;
+    opts.stopPulse = true;
+    // The others rebuild or leave the scene: they stay as they are.
+    opts.restoreOnRelease = picture || kind == ResultButtonKind::Hint;
+    makePressable(b, whileAlive<TouchEvent&>([kind](LevelState& level, TouchEvent& t) { level.actOn(kind, t); }), opts);
   }
   RGB c = text_colors["yellow"];
   BitmapTextOptions centred;
@@ -130,69 +118,42 @@ void addButton(const std::string& kind, const std::string& file, const std::stri
   cap->setReferencePoint(RefPoint::TopCenter);
   cap->setScale(captionScale, captionScale);
   cap->setPosition(x, y + 24 + 5);
-  lp.view->insert(cap);
-  rb.image = b;
-  rb.caption = cap;
-  g_buttons.push_back(rb);
+  view->insert(cap);
+  resultButtons.push_back({kind, b, cap});
 }
 
-// A popup button: click, focus and green tint on touch-down; focus back and white on
-// release, then the action (once: the button stops taking touches).
-void onPopupPress(const std::shared_ptr<Image>& b, std::function<void(Image&)> action) {
-  std::weak_ptr<Image> weak = b;
-  b->touch = [weak, action](TouchEvent& t) {
-    auto s = weak.lock();
-    if (!s) return false;
-    if (t.phase == "began") {
-      playSound(mouse_click, 1, true);
-      engine().input().setFocus(s.get(), t.id);
-      s->setFillColor(0.5, 1, 0.5);
-    } else if (t.phase == "ended" || t.phase == "cancelled") {
-      engine().input().setFocus(nullptr, t.id);
-      s->setFillColor(1, 1, 1);
-      if (t.phase == "ended") {
-        s->touch = nullptr;
-        action(*s);
-      }
-    }
-    return true;
-  };
-}
-
-}  // namespace
-
-void showButtons(double y, bool compact) {
+void LevelState::showButtons(double y, bool compact) {
   removeButtons();
-  bool stage0 = lp.stage() == 0;
+  bool stage0 = stage() == 0;
   compact = compact || stage0;
-  const std::string mapKind = stage0 ? "leaderboard" : "map";
+  const ResultButtonKind mapKind = stage0 ? ResultButtonKind::Leaderboard : ResultButtonKind::Map;
   const std::string mapFile = stage0 ? "btn_list_45x48_2x.png" : "btn_map_45x48_2x.png";
   const std::string mapCaption = stage0 ? "Back to|Leaderboard" : "Back to Map";
   if (!compact) {
     addButton(mapKind, mapFile, mapCaption, _W2 - 85, y, 0.34);
-    addButton("retry", "btn_restart_45x48_2x.png", "Retry", _W2, y, 0.34);
-    addButton("next", "btn_next_45x48_2x.png", "Next", _W2 + 85, y, 0.34);
+    addButton(ResultButtonKind::Retry, "btn_restart_45x48_2x.png", "Retry", _W2, y, 0.34);
+    addButton(ResultButtonKind::Next, "btn_next_45x48_2x.png", "Next", _W2 + 85, y, 0.34);
   } else {
     addButton(mapKind, mapFile, mapCaption, _W2 - 60, y, 0.34);
-    addButton("retry", "btn_restart_45x48_2x.png", "Retry", _W2 + 60, y, 0.34);
+    addButton(ResultButtonKind::Retry, "btn_restart_45x48_2x.png", "Retry", _W2 + 60, y, 0.34);
   }
-  if (g_resultsShowing && g_lastSuccess)
-    addButton("picture", "btn_camera_45x48_2x.png", "Save Picture to Facebook!", _W2, y + 85, 0.34);
-  else if (g_resultsShowing && !g_lastSuccess && !lp.survivor())
-    addButton("hint", "btn_hint_45x48_2x.png", "Need a Hint?", _W2, y + 85, 0.35);
+  if (resultsShowing && lastSuccess)
+    addButton(ResultButtonKind::Picture, "btn_camera_45x48_2x.png", "Save Picture to Facebook!", _W2, y + 85, 0.34);
+  else if (resultsShowing && !lastSuccess && !survivor())
+    addButton(ResultButtonKind::Hint, "btn_hint_45x48_2x.png", "Need a Hint?", _W2, y + 85, 0.35);
 
-  for (auto& b : g_buttons) {
+  for (auto& b : resultButtons) {
     if (!b.image) continue;
-    const bool dimmedNext = b.kind == "next" && !nextEnabled();
-    if (g_resultsShowing) b.image->setAlpha(0);
+    const bool dimmedNext = b.kind == ResultButtonKind::Next && !nextEnabled();
+    if (resultsShowing) b.image->setAlpha(0);
     // A dimmed Next fades only to its dim alpha: a fade to full alongside would win.
-    if (g_resultsShowing && !dimmedNext) {
+    if (resultsShowing && !dimmedNext) {
       TweenParams p;
       p.to(Prop::Alpha, 1);
       p.time = 750;
       p.delay = 250;
       // Pulses start once the button is shown, at full opacity.
-      bool pulse = (b.kind == "retry" && !g_lastSuccess) || (b.kind == "next" && g_lastSuccess);
+      bool pulse = (b.kind == ResultButtonKind::Retry && !lastSuccess) || (b.kind == ResultButtonKind::Next && lastSuccess);
       std::weak_ptr<Image> weak = b.image;
       if (pulse) p.onComplete = [weak](DisplayObject&) {
         if (auto s = weak.lock()) utils::pulseToBigger(s);
@@ -208,43 +169,43 @@ void showButtons(double y, bool compact) {
       b.caption->setAlpha(0.18);
     }
   }
-  if (!compact && g_resultsShowing)
-    utils::revmob_show_chance(g_lastSuccess ? revmob_chance_levelsucceeded : revmob_chance_levelfailed);
+  if (!compact && resultsShowing)
+    utils::revmob_show_chance(lastSuccess ? revmob_chance_levelsucceeded : revmob_chance_levelfailed);
 }
 
-void removeButtons() {
-  for (auto& b : g_buttons) {
+void LevelState::removeButtons() {
+  for (auto& b : resultButtons) {
     if (b.image) b.image->removeSelf();
     if (b.caption) b.caption->removeSelf();
   }
-  g_buttons.clear();
+  resultButtons.clear();
 }
 
-void hideButtons() {
-  if (lp.dimRect) lp.dimRect->setVisible(false);
-  for (auto& b : g_buttons) {
+void LevelState::hideButtons() {
+  if (dimRect) dimRect->setVisible(false);
+  for (auto& b : resultButtons) {
     if (b.image) b.image->setVisible(false);
     if (b.caption) b.caption->setVisible(false);
   }
 }
 
-void unhideButtons() {
-  if (lp.dimRect) lp.dimRect->setVisible(true);
-  for (auto& b : g_buttons) {
+void LevelState::unhideButtons() {
+  if (dimRect) dimRect->setVisible(true);
+  for (auto& b : resultButtons) {
     if (b.image) b.image->setVisible(true);
     if (b.caption) b.caption->setVisible(true);
   }
 }
 
-void showLevelResults() {
+void LevelState::showLevelResults() {
   Engine& e = engine();
   _levelEnded = true;
   e.physics().pause();
   if (levels->level_bg_stop_function) levels->level_bg_stop_function();
-  if (lp.pauseButton) lp.pauseButton->removeSelf();
-  lp.pauseButton = nullptr;
+  if (pauseButton) pauseButton->removeSelf();
+  pauseButton = nullptr;
   cancelAllMovingJewelTransitions();
-  if (lp.iconsGroup) lp.iconsGroup->removeSelf();
+  if (iconsGroup) iconsGroup->removeSelf();
   if (auto it = timerStash.find("success_timer"); it != timerStash.end()) {
     it->second.cancel();
     timerStash.erase(it);
@@ -254,8 +215,8 @@ void showLevelResults() {
 
   // A survivor level decides its pass on the final count: a held jewel that was counted
   // at the floor contact but then refused must not leave a score below the pass count.
-  if (_succeeded && lp.survivor())
-    if (const survivor_thresholds* t = lp.thresholds(); t && droppedJewelCount() < t->pass) {
+  if (_succeeded && survivor())
+    if (const survivor_thresholds* t = thresholds(); t && droppedJewelCount() < t->pass) {
       _succeeded = false;
       _failed = true;
     }
@@ -264,34 +225,34 @@ void showLevelResults() {
   dim->setFill({0, 0, 0, 200.0 / 255});
   dim->setPosition(_W2, _H2);
   dim->setAlpha(0);
-  lp.view->insert(dim);
-  lp.dimRect = dim;
+  view->insert(dim);
+  dimRect = dim;
   TweenParams dp;
   dp.to(Prop::Alpha, 1);
   dp.time = 1000;
   trackedTo(dim, dp);
 
-  lp.resultsGroup = make<Group>();
-  lp.view->insert(lp.resultsGroup);
+  resultsGroup = make<Group>();
+  view->insert(resultsGroup);
   if (levels->level_bg_shelf_hide_function) levels->level_bg_shelf_hide_function();
   std::optional<nlohmann::json> recording;
-  if (lp.stage() == 0) recording = recorder::stopRecording();
+  if (stage() == 0) recording = recorder::stopRecording();
 
-  g_resultsShowing = true;
-  g_lastSuccess = _succeeded;
-  Group& rg = *lp.resultsGroup;
+  resultsShowing = true;
+  lastSuccess = _succeeded;
+  Group& rg = *resultsGroup;
   if (_failed) {
-    if (lp.stage() == 0) leaderboard_utils::replay.reset();
+    if (stage() == 0) leaderboard_utils::replay.reset();
     if (auto img = utils::newImageRect(rg, "Level_Failed_157x120_2x.png", 157, 120)) {
       img->setPosition(_W2, screenTop + 80);
       grow(img, 0.1, 1, 1000, 0, Easing::OutExpo);
     }
     showButtons(screenTop + 180, false);
-    if (analytics) analytics->logEvent(lp.levelLabel + " failed");
-    logLevelCounter("Failed", lp.levelLabel);
+    if (analytics) analytics->logEvent(levelLabel + " failed");
+    logLevelCounter("Failed", levelLabel);
     return;
   }
-  if (lp.stage() == 0) leaderboard_utils::replay = recording;
+  if (stage() == 0) leaderboard_utils::replay = recording;
   if (auto img = utils::newImageRect(rg, "Level_Complete_220x90_2x.png", 220, 90)) {
     img->setPosition(_W2, screenTop + 55);
     std::weak_ptr<Image> weak = img;
@@ -307,7 +268,7 @@ void showLevelResults() {
   }
   Outcome o = evaluateSuccess();
   char scoreText[64];
-  if (lp.survivor())
+  if (survivor())
     std::snprintf(scoreText, sizeof scoreText, "%d jewels", static_cast<int>(o.score));
   else
     std::snprintf(scoreText, sizeof scoreText, "%.2f sec", o.score);
@@ -330,8 +291,8 @@ void showLevelResults() {
   finishSuccess(o);
 }
 
-void showHintPopup(int stage, int level, double touchX, double touchY) {
-  lp.hintShowing = true;
+void LevelState::showHintPopup(int stage, int level, double touchX, double touchY) {
+  hintShowing = true;
   auto g = make<Group>();
   auto black = make<RectShape>(screenWidth, screenHeight);
   black->setFill({0, 0, 0, 1});
@@ -359,12 +320,18 @@ void showHintPopup(int stage, int level, double touchX, double touchY) {
     if (more) {
       more->setY(by);
       std::weak_ptr<BitmapText> weakWords = words;
-      onPopupPress(more, [weakWords](Image& b) {
+      std::weak_ptr<Image> weakMore = more;
+      PressOptions popupButton;
+      popupButton.clickOnPress = true;
+      makePressable(more, whileAlive<TouchEvent&>([weakWords, weakMore](LevelState& level, TouchEvent&) {
+        auto b = weakMore.lock();
+        if (!b) return;
+        b->touch = nullptr;  // once: it fades away
         TweenParams out;
         out.to(Prop::Alpha, 0);
         out.time = 300;
         out.onComplete = [](DisplayObject& o) { o.removeSelf(); };
-        trackedTo(std::static_pointer_cast<Image>(b.shared_from_this()), out);
+        trackedTo(b, out);
         if (auto w = weakWords.lock()) {
           TweenParams in;
           in.to(Prop::Alpha, 1);
@@ -372,43 +339,28 @@ void showHintPopup(int stage, int level, double touchX, double touchY) {
           in.delay = 600;
           trackedTo(w, in);
         }
-        if (analytics) analytics->logEvent(lp.levelLabel + " another hint viewed");
-        logLevelCounter("Another Hint Viewed", lp.levelLabel);
-      });
+        if (analytics) analytics->logEvent(level.levelLabel + " another hint viewed");
+        logLevelCounter("Another Hint Viewed", level.levelLabel);
+      }), popupButton);
     }
   }
   auto close = utils::newImageRect(*g, "level_select/popup_close_button_68x72.png", 68, 72);
   if (close) {
     close->setScale(0.5, 0.5);
     close->setPosition(128 - 10, picTop + 10);
-    onPopupPress(close, [weakPopup, touchX, touchY](Image&) {
-      lp.hintShowing = false;
-      if (auto popup = weakPopup.lock()) {
-        TweenParams p;
-        p.to(Prop::X, touchX).to(Prop::Y, touchY).to(Prop::XScale, 0.01).to(Prop::YScale, 0.01);
-        p.time = 150;
-        p.onComplete = [](DisplayObject& o) { o.removeSelf(); };
-        trackedTo(popup, p);
-      }
-    });
+    PressOptions popupButton;
+    popupButton.clickOnPress = true;
+    makePressable(close, whileAlive<TouchEvent&>([weakPopup, touchX, touchY](LevelState& level, TouchEvent&) {
+      level.hintShowing = false;
+      if (auto popup = weakPopup.lock()) shrinkPopup(popup, touchX, touchY);
+    }), popupButton);
   }
-  g->setPosition(touchX, touchY);
-  g->setScale(0.01, 0.01);
-  lp.view->insert(g);
-  lp.hintPopup = g;
-  TweenParams p;
-  p.to(Prop::X, _W2).to(Prop::Y, _H2).to(Prop::XScale, 1).to(Prop::YScale, 1);
-  p.time = 150;
-  trackedTo(g, p);
-  if (analytics) analytics->logEvent(lp.levelLabel + " hint viewed");
-  logLevelCounter("Hint Viewed", lp.levelLabel);
+  view->insert(g);
+  hintPopup = g;
+  growPopup(g, touchX, touchY);
+  if (analytics) analytics->logEvent(levelLabel + " hint viewed");
+  logLevelCounter("Hint Viewed", levelLabel);
   utils::revmob_show_chance(revmob_chance_showhint);
-}
-
-void resetResultsState() {
-  g_buttons.clear();
-  g_resultsShowing = false;
-  g_lastSuccess = false;
 }
 
 }  // namespace pellimar

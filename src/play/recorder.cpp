@@ -12,9 +12,9 @@ double _recorder_max_events = 5000;
 namespace recorder {
 
 nlohmann::json replay = nlohmann::json::object();
-platform::Group* all_static_jewels = nullptr;
-platform::Group* all_icons = nullptr;
-platform::Group* all_dynamic_jewels = nullptr;
+std::weak_ptr<platform::Group> all_static_jewels;
+std::weak_ptr<platform::Group> all_icons;
+std::weak_ptr<platform::Group> all_dynamic_jewels;
 
 void load() {
   traceStartup("load recorder");
@@ -33,6 +33,12 @@ bool isRecording() { return false; }
 void createNewObject(platform::DisplayObject&, double, double, const std::string&) {}
 void eraseObject(platform::DisplayObject&) {}
 void updateBubble(double) {}
+
+void forgetTrackedGroups() {
+  all_static_jewels.reset();
+  all_icons.reset();
+  all_dynamic_jewels.reset();
+}
 
 }  // namespace recorder
 }  // namespace pellimar

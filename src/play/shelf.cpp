@@ -10,7 +10,6 @@
 #include "app/stash.h"
 #include "app/zorp_fonts.h"
 #include "platform/engine.h"
-#include "play/level_scene.h"
 #include "play/level_state.h"
 #include "play/recorder.h"
 
@@ -27,37 +26,35 @@ std::string number(double v) {
   return b;
 }
 
-const shelf_icon_entry& randomEntry() {
-  const auto& icons = *entry(levels->level_icons, lp.level());
+}  // namespace
+
+const shelf_icon_entry& LevelState::randomEntry() {
+  const auto& icons = *entry(levels->level_icons, level());
   std::uniform_int_distribution<size_t> d(0, icons.size() - 1);
   return icons[d(engine().random())];
 }
 
-IconPtr iconAt(int i) {
-  return lp.iconsGroup && i < lp.iconsGroup->numChildren() ? std::dynamic_pointer_cast<Icon>(lp.iconsGroup->child(i))
-                                                            : nullptr;
+IconPtr LevelState::iconAt(int i) const {
+  return iconsGroup && i < iconsGroup->numChildren() ? std::dynamic_pointer_cast<Icon>(iconsGroup->child(i)) : nullptr;
 }
 
-bool onIconTouch(const IconPtr& icon, TouchEvent& t);
-}  // namespace
+double LevelState::shelfIconY() const { return shelfMiddleY - 7 + statusBarOffset / 2; }
 
-double shelfIconY() { return lp.shelfMiddleY - 7 + lp.statusBarOffset / 2; }
-
-double shelfSlotX(int slot) {
-  if (lp.chooseAny()) {
-    double w = (screenRight - screenLeft) / lp.slotCount;
-    return screenLeft + w * (lp.slotCount - slot + 1) - w / 2;
+double LevelState::shelfSlotX(int slot) const {
+  if (chooseAny()) {
+    double w = (screenRight - screenLeft) / slotCount;
+    return screenLeft + w * (slotCount - slot + 1) - w / 2;
   }
   return screenRight + ICON_SPACING / 2 - slot * (ICON_SPACING + ICON_SIZE / 2) - (slot - 1) * ICON_SIZE / 2;
 }
 
 std::string iconCaption(double width, double height) { return number(width) + " x " + number(height); }
 
-IconPtr createIcon(const shelf_icon_entry& e) {
+IconPtr LevelState::createIcon(const shelf_icon_entry& e) {
   auto icon = std::make_shared<Icon>();
   icon->entry = e;
   icon->color = e.color.empty() ? defaultJewelColor(e.shape, e.width, e.height) : e.color;
-  double hitW = ICON_SIZE + (lp.chooseAny() ? 32 : 80), hitH = ICON_SIZE + 100;
+  double hitW = ICON_SIZE + (chooseAny() ? 32 : 80), hitH = ICON_SIZE + 100;
   auto hit = make<RectShape>(hitW, hitH);
   hit->setAlpha(0);
   hit->setPosition(ICON_SIZE / 2, ICON_SIZE / 2);
@@ -77,16 +74,17 @@ IconPtr createIcon(const shelf_icon_entry& e) {
   caption->setScale(0.5, 0.5);
   caption->setPosition(ICON_SIZE / 2, ICON_SIZE + 5);
   icon->insert(caption);
-  std::weak_ptr<Icon> weak = icon;
-  icon->touch = [weak](TouchEvent& t) {
-    auto i = weak.lock();
-    return i ? onIconTouch(i, t) : false;
+  std::weak_ptr<Icon> weakIcon = icon;
+  icon->touch = [weakIcon, weakLevel = weak_from_this()](TouchEvent& t) {
+    auto i = weakIcon.lock();
+    auto level = weakLevel.lock();
+    return i && level ? level->onIconTouch(i, t) : false;
   };
-  lp.iconsGroup->insert(icon);
+  iconsGroup->insert(icon);
   return icon;
 }
 
-void add_icon(const shelf_icon_entry& e, int slot) {
+void LevelState::add_icon(const shelf_icon_entry& e, int slot) {
   IconPtr icon = createIcon(e);
   icon->name = "icon";
   icon->setReferencePoint(RefPoint::Center);
@@ -95,32 +93,32 @@ void add_icon(const shelf_icon_entry& e, int slot) {
   icon->setPosition(x_cursor, shelfIconY());
   icon->setAlpha(0.2);
   recorder::createNewObject(*icon, ICON_SIZE, ICON_SIZE, jewelImageName(e.shape, icon->color));
-  lp.iconsPlaced += 1;
+  iconsPlaced += 1;
 }
 
-void fillShelf() {
-  lp.iconsPlaced = 0;
-  lp.slotCount = lp.chooseAny() ? 6 : 10;
-  const auto* icons = entry(levels->level_icons, lp.level());
+void LevelState::fillShelf() {
+  iconsPlaced = 0;
+  slotCount = chooseAny() ? 6 : 10;
+  const auto* icons = entry(levels->level_icons, level());
   if (!icons || icons->empty()) return;
-  if (lp.randomIcons()) {
-    for (int s = 1; s <= lp.slotCount; ++s) add_icon(randomEntry(), s);
+  if (randomIcons()) {
+    for (int s = 1; s <= slotCount; ++s) add_icon(randomEntry(), s);
   } else {
-    lp.slotCount = std::min(lp.slotCount, static_cast<int>(icons->size()));
-    for (int s = 1; s <= lp.slotCount; ++s) add_icon((*icons)[static_cast<size_t>(s - 1)], s);
+    slotCount = std::min(slotCount, static_cast<int>(icons->size()));
+    for (int s = 1; s <= slotCount; ++s) add_icon((*icons)[static_cast<size_t>(s - 1)], s);
   }
 }
 
-void activateShelfAtGo() {
-  if (!lp.iconsGroup) return;
-  for (int i = 0; i < lp.iconsGroup->numChildren(); ++i)
-    if (lp.chooseAny() || i == 0) lp.iconsGroup->child(i)->setAlpha(1);
+void LevelState::activateShelfAtGo() {
+  if (!iconsGroup) return;
+  for (int i = 0; i < iconsGroup->numChildren(); ++i)
+    if (chooseAny() || i == 0) iconsGroup->child(i)->setAlpha(1);
 }
 
-int iconsOnShelf() { return lp.iconsGroup ? lp.iconsGroup->numChildren() : 0; }
+int LevelState::iconsOnShelf() const { return iconsGroup ? iconsGroup->numChildren() : 0; }
 
-void shiftShelf() {
-  if (lp.stage() == 1 && lp.level() == 1) showTutorialStep(5 - iconsOnShelf());
+void LevelState::shiftShelf() {
+  if (stage() == 1 && level() == 1) showTutorialStep(5 - iconsOnShelf());
   for (int i = 0; i < iconsOnShelf(); ++i) {
     IconPtr icon = iconAt(i);
     if (!icon) continue;
@@ -133,14 +131,14 @@ void shiftShelf() {
     transitionStash["iconShift"] = trackedTo(icon, p);
   }
   bool added = false;
-  if (lp.randomIcons()) {
-    add_icon(randomEntry(), lp.slotCount);
+  if (randomIcons()) {
+    add_icon(randomEntry(), slotCount);
     added = true;
-  } else if (lp.iconsPlaced < lp.numIcons()) {
-    add_icon((*entry(levels->level_icons, lp.level()))[static_cast<size_t>(lp.iconsPlaced)], lp.slotCount);
+  } else if (iconsPlaced < numIcons()) {
+    add_icon((*entry(levels->level_icons, level()))[static_cast<size_t>(iconsPlaced)], slotCount);
     added = true;
   }
-  if (added && lp.chooseAny()) {
+  if (added && chooseAny()) {
     IconPtr icon = iconAt(iconsOnShelf() - 1);
     icon->setAlpha(0);
     TweenParams p;
@@ -151,17 +149,15 @@ void shiftShelf() {
   }
   if (iconsOnShelf() == 0) {
     if (levels->level_bg_shelf_hide_function) levels->level_bg_shelf_hide_function();
-    if (lp.pauseButton) lp.pauseButton->removeSelf();
-    lp.pauseButton = nullptr;
+    if (pauseButton) pauseButton->removeSelf();
+    pauseButton = nullptr;
     startSuccessCountdown();
   }
 }
 
-namespace {
-
 // A release is refused on a no-warping level when the jewel's centre lies inside the
 // box of a jewel already in play (edges count as inside).
-bool landsInsideAnotherJewel(const Jewel& held) {
+bool LevelState::landsInsideAnotherJewel(const Jewel& held) const {
   double cx = held.x(), cy = held.y();
   auto inside = [&](const Group* g) {
     if (!g) return false;
@@ -171,20 +167,20 @@ bool landsInsideAnotherJewel(const Jewel& held) {
     }
     return false;
   };
-  return inside(lp.droppedGroup.get()) || inside(lp.staticGroup.get());
+  return inside(droppedGroup.get()) || inside(staticGroup.get());
 }
 
 // No finger gives a position far off the screen or no number at all, and the held
 // jewel would carry it into the physics world.
-bool usablePosition(const TouchEvent& t) {
+static bool usablePosition(const TouchEvent& t) {
   constexpr double kFarOffScreen = 10000;
   return std::isfinite(t.x) && std::isfinite(t.y) && std::abs(t.x) <= kFarOffScreen && std::abs(t.y) <= kFarOffScreen;
 }
 
-bool onIconTouch(const IconPtr& icon, TouchEvent& t) {
+bool LevelState::onIconTouch(const IconPtr& icon, TouchEvent& t) {
   Input& input = engine().input();
   if (t.phase == "began") {
-    if (icon->alpha() < 1 || _failed || !_level_has_started || lp.isPaused || !usablePosition(t)) return false;
+    if (icon->alpha() < 1 || _failed || !_level_has_started || isPaused || !usablePosition(t)) return false;
     icon->setAlpha(0);
     const shelf_icon_entry& e = icon->entry;
     JewelPtr j = newJewelPicture(e.shape, icon->color, e.width, e.height);
@@ -199,7 +195,7 @@ bool onIconTouch(const IconPtr& icon, TouchEvent& t) {
     j->setRotation(e.rotation);
     j->currentTransition = -1;
     j->setAlpha(0.5);
-    lp.droppedGroup->insert(j);
+    droppedGroup->insert(j);
     _jewel = j;
     recorder::createNewObject(*j, e.width, e.height, j->fileName());
     input.setFocus(icon.get(), t.id);
@@ -211,7 +207,7 @@ bool onIconTouch(const IconPtr& icon, TouchEvent& t) {
     if (!_jewel || _failed) return false;
     if (!usablePosition(t)) return true;  // held where it was
     _jewel->setPosition(t.x, t.y + yOffsetForDragging);
-    if (const double* m = lp.minDropHeight()) {
+    if (const double* m = minDropHeight()) {
       double line = screenBottom - *m;
       double bottom = _jewel->contentBounds().yMax;
       if (bottom > line) _jewel->setY(_jewel->y() - (bottom - line));
@@ -223,7 +219,7 @@ bool onIconTouch(const IconPtr& icon, TouchEvent& t) {
   _jewel_being_dragged = false;
   input.setFocus(nullptr, t.id);
   if (!_jewel || _failed) return true;
-  if (lp.disallowWarping() && landsInsideAnotherJewel(*_jewel)) {
+  if (disallowWarping() && landsInsideAnotherJewel(*_jewel)) {
     _jewel->removeSelf();
     _jewel = nullptr;
     icon->setAlpha(1);
@@ -240,5 +236,4 @@ bool onIconTouch(const IconPtr& icon, TouchEvent& t) {
   return true;
 }
 
-}  // namespace
 }  // namespace pellimar

@@ -1,4 +1,7 @@
 #pragma once
+#include <memory>
+#include <string>
+
 #include "levels/stage_definition.h"
 #include "platform/display.h"
 
@@ -15,11 +18,7 @@ class Icon : public platform::Group {
 
 using IconPtr = std::shared_ptr<Icon>;
 
-double shelfSlotX(int slot);
-double shelfIconY();
 // "40 x 40", "12.5 x 40": whole numbers without a decimal point.
 std::string iconCaption(double width, double height);
-IconPtr createIcon(const shelf_icon_entry& e);
-void add_icon(const shelf_icon_entry& e, int slot);
 
 }  // namespace pellimar

@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/buttons.h"
 #include "app/constants.h"
 #include "app/layout.h"
 #include "app/outside_services.h"
 #include "app/play_state.h"
+#include "app/popups.h"
 #include "app/saved_data.h"
 #include "app/sounds.h"
 #include "app/stash.h"
@@ -27,33 +29,37 @@ namespace pellimar {
 
 using namespace platform;
 
-std::vector<std::shared_ptr<StagePage>> stagePages;
-double settledOffset = 0, scrollOffset = 0;
-bool mapPopupShowing = false;
-
 namespace {
 
 Engine& engine() { return Engine::get(); }
 
-Group* g_view = nullptr;
-int g_pagingListener = 0;
-bool g_dragging = false;  // a touch-down reached the paging listener
-double g_lastX = 0;
-
 constexpr double kTapSlop = 12;
 constexpr double kPageMs = 333;
-
-const char* buildingFile(int stage, int level) {
-  const int* dir = entry(stages[static_cast<size_t>(stage)].level_building_direction, level);
-  return dir && *dir != 0 ? "level_select/Building1_RL_153x136.png" : "level_select/Building1_LR_153x136.png";
-}
+constexpr double kLabelScale = 0.24;
+constexpr double kBuildingW = 153.0 / 3, kBuildingH = 136.0 / 3;
+constexpr double kLabelY = kBuildingH / 2 + 8;
 
 std::shared_ptr<BitmapText> label(Group& g, const char* font, const std::string& s, const char* colour, double scale,
                                   double x, double y) {
   return utils::newText(g, font, s, colour, scale, x, y);
 }
 
-void movePagesTo(double offset, double ms, const std::string& stashPrefix) {
+PressOptions popupButton() {
+  PressOptions o;
+  o.clickOnPress = true;
+  return o;
+}
+
+}  // namespace
+
+std::string buildingFile(int stage, int level) {
+  const int* dir = entry(stages[static_cast<size_t>(stage)].level_building_direction, level);
+  return dir && *dir != 0 ? "level_select/Building1_RL_153x136.png" : "level_select/Building1_LR_153x136.png";
+}
+
+StageMapState::StageMapState(GroupPtr view) : view_(std::move(view)) {}
+
+void StageMapState::movePagesTo(double offset, double ms, const std::string& stashPrefix) {
   for (size_t k = 0; k < stagePages.size(); ++k) {
     TweenParams p;
     p.to(Prop::X, stagePages[k]->origX - offset);
@@ -64,14 +70,14 @@ void movePagesTo(double offset, double ms, const std::string& stashPrefix) {
 }
 
 // Back to where the pages last came to rest.
-void returnToSettled() {
-  g_dragging = false;
+void StageMapState::returnToSettled() {
+  dragging_ = false;
   scrollOffset = settledOffset;
   movePagesTo(settledOffset, kPageMs, "level_select_stage_scroll");
 }
 
-void settleAfterDrag() {
-  g_dragging = false;
+void StageMapState::settleAfterDrag() {
+  dragging_ = false;
   double maxOffset = (static_cast<double>(stagePages.size()) - 1) * screenWidth;
   if (scrollOffset <= 0) {
     scrollOffset = 0;
@@ -90,7 +96,7 @@ void settleAfterDrag() {
   settledOffset = scrollOffset;
 }
 
-bool onSquareTouch(const std::shared_ptr<LevelSquare>& sq, TouchEvent& e) {
+bool StageMapState::onSquareTouch(const std::shared_ptr<LevelSquare>& sq, TouchEvent& e) {
   if (mapPopupShowing) return false;
   Input& in = engine().input();
   auto white = [&] {
@@ -126,7 +132,7 @@ bool onSquareTouch(const std::shared_ptr<LevelSquare>& sq, TouchEvent& e) {
   return true;
 }
 
-std::shared_ptr<StagePage> buildStagePage(int k) {
+std::shared_ptr<StagePage> StageMapState::buildStagePage(int k) {
   auto page = make<StagePage>();
   page->origX = screenWidth * (k - 1);
   page->setX(page->origX);
@@ -157,18 +163,21 @@ std::shared_ptr<StagePage> buildStagePage(int k) {
   return page;
 }
 
-void drawHomeButton(Group& view) {
-  auto home = utils::newImageRect(view, "btn_home_45x48_2x.png", 45, 48);
+void StageMapState::drawHomeButton() {
+  auto home = utils::newImageRect(*view_, "btn_home_45x48_2x.png", 45, 48);
   if (!home) return;
   home->setPosition(screenLeft + 25, screenTop + 25);
-  screens::makePressable(home, [](TouchEvent&) {
+  PressOptions opts = popupButton();
+  opts.blocked = [weak = weak_from_this()] {
+    auto map = weak.lock();
+    return !map || map->mapPopupShowing;
+  };
+  makePressable(home, [](TouchEvent&) {
     engine().scenes().gotoScene("title_screen");
     utils::revmob_show_chance(revmob_chance_backtohome);
     logEventBoth("backToHome");
-  }, {[] { return mapPopupShowing; }, true});
+  }, opts);
 }
-
-}  // namespace
 
 std::string levelTitle(int stage, int level) {
   if (stage < 0 || stage > stagesLength()) return {};
@@ -201,17 +210,17 @@ std::string bestLineText(double best, bool survivor) {
   return b;
 }
 
-bool onTouch(TouchEvent& e) {
+bool StageMapState::onTouch(TouchEvent& e) {
   if (mapPopupShowing) return false;
   if (e.phase == "began") {
-    g_dragging = true;
-    g_lastX = e.x;
+    dragging_ = true;
+    lastX_ = e.x;
     return true;
   }
-  if (!g_dragging) return false;
+  if (!dragging_) return false;
   if (e.phase == "moved") {
-    double dx = e.x - g_lastX;
-    g_lastX = e.x;
+    double dx = e.x - lastX_;
+    lastX_ = e.x;
     for (auto& page : stagePages) page->translate(dx, 0);
     scrollOffset -= dx;
   } else if (e.phase == "ended") {
@@ -222,53 +231,44 @@ bool onTouch(TouchEvent& e) {
   return true;
 }
 
-void removeMapPagingListener() {
-  if (g_pagingListener) engine().input().removeTouchListener(g_pagingListener);
-  g_pagingListener = 0;
-  g_dragging = false;
-}
-
-void scrollToPlayableStage() {
+void StageMapState::scrollToPlayableStage() {
   if (_current_stage < 1 || _current_stage > stagesLength()) return;
   scrollOffset = (_current_stage - 1) * screenWidth;
   movePagesTo(scrollOffset, _current_stage * kPageMs, "level_select_stage");
   settledOffset = scrollOffset;
 }
 
-std::shared_ptr<LevelSquare> newLevelSquare(Group& parent, int stage, int level, bool unlocked, double best,
-                                            int stars) {
+std::shared_ptr<LevelSquare> StageMapState::newLevelSquare(Group& parent, int stage, int level, bool unlocked,
+                                                          double best, int stars) {
   auto sq = make<LevelSquare>();
   sq->s = stage;
   sq->level = level;
   sq->unlocked = unlocked;
   sq->levelPreviousBest = best;
   sq->levelStarsCompleted = stars;
-  const double bw = 153.0 / 3, bh = 136.0 / 3;
-  sq->inside = utils::newImageRect(*sq, buildingFile(stage, level), bw, bh);
+  sq->inside = utils::newImageRect(*sq, buildingFile(stage, level), kBuildingW, kBuildingH);
   if (!unlocked) utils::newImageRect(*sq, "level_select/Lock_Small_62x65.png", 31, 32.5);
-  const double labelY = bh / 2 + 8;
-  const double labelScale = 0.24;
   auto strip = utils::newImageRect(*sq, "level_select/level_title_bg.png", 64, 13);
-  auto text = label(*sq, ZORP_FONT2, std::to_string(level) + ". " + levelTitle(stage, level), "white", labelScale, 0,
-                    labelY);
+  auto text = label(*sq, ZORP_FONT2, std::to_string(level) + ". " + levelTitle(stage, level), "white", kLabelScale, 0,
+                    kLabelY);
   if (strip) {
-    strip->setWidth(text->width() * labelScale + 16);
-    strip->setY(labelY);
+    strip->setWidth(text->width() * kLabelScale + 16);
+    strip->setY(kLabelY);
   }
   if (unlocked)
-    if (auto star = utils::newImageRect(*sq, starFilename(stars), 47, 15)) star->setY(labelY + 15);
+    if (auto star = utils::newImageRect(*sq, starFilename(stars), 47, 15)) star->setY(kLabelY + 15);
   parent.insert(sq);
-  std::weak_ptr<LevelSquare> weak = sq;
-  sq->touch = [weak](TouchEvent& e) {
-    auto s = weak.lock();
-    return s ? onSquareTouch(s, e) : false;
+  std::weak_ptr<LevelSquare> weakSquare = sq;
+  sq->touch = [weakSquare, weakMap = weak_from_this()](TouchEvent& e) {
+    auto s = weakSquare.lock();
+    auto map = weakMap.lock();
+    return s && map ? map->onSquareTouch(s, e) : false;
   };
   if (unlocked && best < 0) utils::pulseToBigger(sq);
   return sq;
 }
 
-std::shared_ptr<Group> newLevelPopup(const LevelSquare& sq, double touchX, double touchY) {
-  if (!g_view) return nullptr;
+std::shared_ptr<Group> StageMapState::newLevelPopup(const LevelSquare& sq, double touchX, double touchY) {
   mapPopupShowing = true;
   const int stage = sq.s, level = sq.level;
   const bool open = sq.unlocked;
@@ -293,74 +293,89 @@ std::shared_ptr<Group> newLevelPopup(const LevelSquare& sq, double touchX, doubl
   } else if (auto locked = utils::newImageRect(*g, "level_select/Locked_Title_210x88.png", 178.5, 74.8)) {
     locked->setY(80);
   }
-  g_view->insert(g);
-  screens::growPopup(g, touchX, touchY);
+  view_->insert(g);
+  growPopup(g, touchX, touchY);
 
   std::weak_ptr<Group> weak = g;
-  auto choose = [weak, stage, level] {
+  std::weak_ptr<StageMapState> weakMap = weak_from_this();
+  auto choose = [weak, weakMap, stage, level] {
     _repeating_last_level = false;
     _current_stage = stage;
     _current_level = level;
     if (auto p = weak.lock()) p->removeSelf();
-    mapPopupShowing = false;
+    if (auto map = weakMap.lock()) map->mapPopupShowing = false;
   };
-  screens::makePressable(panel.close, [weak, touchX, touchY](TouchEvent&) {
-    mapPopupShowing = false;
-    if (auto p = weak.lock()) screens::shrinkPopup(p, touchX, touchY);
-  }, {nullptr, true});
-  screens::makePressable(play, [choose](TouchEvent&) {
+  makePressable(panel.close, [weak, weakMap, touchX, touchY](TouchEvent&) {
+    if (auto map = weakMap.lock()) map->mapPopupShowing = false;
+    if (auto p = weak.lock()) shrinkPopup(p, touchX, touchY);
+  }, popupButton());
+  makePressable(play, [choose](TouchEvent&) {
     choose();
     engine().scenes().gotoScene("game", 250);
-  }, {nullptr, true});
-  screens::makePressable(board, [choose, title](TouchEvent& t) {
+  }, popupButton());
+  makePressable(board, [choose, weakMap, title](TouchEvent& t) {
     choose();
     if (fb_utils::IsLoggedIn() || engine().device().simulator) {
       leaderboard_utils::level_id = title;
       engine().scenes().gotoScene("leaderboard", 250);
       logEventBoth("View Leaderboard " + title);
-    } else {
-      newLeaderboardLoginPopup(t.x, t.y);
+    } else if (auto map = weakMap.lock()) {
+      map->newLeaderboardLoginPopup(t.x, t.y);
     }
-  }, {nullptr, true});
+  }, popupButton());
   return g;
 }
 
-std::shared_ptr<Group> newLeaderboardLoginPopup(double touchX, double touchY) {
-  if (!g_view) return nullptr;
-  return screens::newLoginPopup(*g_view, "Leaderboards!",
+std::shared_ptr<Group> StageMapState::newLeaderboardLoginPopup(double touchX, double touchY) {
+  return screens::newLoginPopup(*view_, "Leaderboards!",
                                 "Pellimar uses Facebook to keep track of online leaderboards.||Login to Facebook now "
                                 "to participate!",
-                                touchX, touchY, mapPopupShowing, [] {
+                                touchX, touchY,
+                                [weak = weak_from_this()](bool showing) {
+                                  if (auto map = weak.lock()) map->mapPopupShowing = showing;
+                                },
+                                [] {
                                   _repeating_last_level = false;
                                   fb_utils::LoginOnly();
                                 });
 }
 
-void StageMapScene::entered(Group& view) {
-  engine().scenes().purgeOthers();
-  g_view = &view;
-  mapPopupShowing = false;
-  settledOffset = scrollOffset = 0;
-  stagePages.clear();
+void StageMapState::build() {
   for (int k = 1; k <= stagesLength() + 1; ++k) {
     auto page = buildStagePage(k);
-    view.insert(page);
+    view_->insert(page);
     stagePages.push_back(page);
   }
-  removeMapPagingListener();
-  g_pagingListener = engine().input().addTouchListener(onTouch);
+  pagingListener_ = engine().input().addTouchListener([weak = weak_from_this()](TouchEvent& e) {
+    auto map = weak.lock();
+    return map ? map->onTouch(e) : false;
+  });
   scrollToPlayableStage();
-  drawHomeButton(view);
-  screens::drawMusicButton(view, false);
+  drawHomeButton();
+  screens::drawMusicButton(*view_, false);
 }
 
-void StageMapScene::exited(Group& view) {
+void StageMapState::teardown() {
   cancelAllStashed();
-  while (view.numChildren() > 0) view.child(0)->removeSelf();
+  while (view_->numChildren() > 0) view_->child(0)->removeSelf();
   stagePages.clear();
-  removeMapPagingListener();
+  if (pagingListener_) engine().input().removeTouchListener(pagingListener_);
+  pagingListener_ = 0;
+  dragging_ = false;
   mapPopupShowing = false;
-  g_view = nullptr;
+}
+
+void StageMapScene::entered(Group&) {
+  engine().scenes().purgeOthers();
+  if (!view()) return;
+  map_ = std::make_shared<StageMapState>(view());
+  map_->build();
+}
+
+void StageMapScene::exited(Group&) {
+  if (!map_) return;
+  std::shared_ptr<StageMapState> leaving = std::move(map_);
+  leaving->teardown();
 }
 
 }  // namespace pellimar

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/buttons.h"
 #include "app/constants.h"
 #include "app/device_profile.h"
 #include "app/layout.h"
@@ -25,7 +26,6 @@
 #include "platform/engine.h"
 #include "platform/renderer.h"
 #include "screens/screen_widgets.h"
-#include "screens/stage_map.h"
 
 namespace pellimar {
 
@@ -37,9 +37,18 @@ namespace {
 
 Engine& engine() { return Engine::get(); }
 
-Group* g_view = nullptr;
+// The main buttons and the icons ignore touches while a popup is open.
+PressOptions mainButtonPress() {
+  PressOptions o;
+  o.blocked = [] { return popupShowing; };
+  return o;
+}
 
-bool blockedByPopup() { return popupShowing; }
+PressOptions popupButtonPress() {
+  PressOptions o;
+  o.clickOnPress = true;
+  return o;
+}
 
 std::shared_ptr<Image> picture(Group& parent, const std::string& file, double w, double h, double x, double y) {
   auto img = utils::newImageRect(parent, file, w, h);
@@ -187,7 +196,7 @@ std::shared_ptr<Image> mainButton(Group& g, const std::string& file, double w, d
   auto b = picture(g, file, w, h, _W2, y);
   if (!b) return b;
   b->setRotation(-3);
-  screens::makePressable(b, std::move(act), {blockedByPopup, false});
+  makePressable(b, std::move(act), mainButtonPress());
   return b;
 }
 
@@ -210,15 +219,6 @@ void onPlay(TouchEvent&) {
   engine().scenes().gotoScene("level_select", 250);
 }
 
-void onOnlineChallenge(TouchEvent& t) {
-  logEventBoth("Online Challenge Button");
-  if (fb_utils::IsLoggedIn() || engine().device().simulator) {
-    leaderboard_utils::level_id = "*";
-    engine().scenes().gotoScene("leaderboard", 250);
-  } else {
-    newChallengeLoginPopup(t.x, t.y);
-  }
-}
 
 void buildVersionTexts(Group& g) {
   char version[32];
@@ -249,14 +249,22 @@ TitleLayout titleLayout(bool showRate, bool showMore) {
 
 void TitleScreenScene::entered(Group& view) {
   engine().scenes().purgeOthers();
-  g_view = &view;
+  showing_ = true;
   auto g = make<Group>();
   buildBackdrop(*g);
   TitleLayout l = titleLayout(_showRateThis, _showMoreApps);
   buildLogo(*g, l.logo);
 
   auto play = mainButton(*g, "btn_play_121x48_2x.png", 121, 48, l.play, onPlay);
-  auto online = mainButton(*g, "btn_online_challenge_188x41_2x.png", 188, 41, l.online, onOnlineChallenge);
+  auto online = mainButton(*g, "btn_online_challenge_188x41_2x.png", 188, 41, l.online, [this](TouchEvent& t) {
+    logEventBoth("Online Challenge Button");
+    if (fb_utils::IsLoggedIn() || engine().device().simulator) {
+      leaderboard_utils::level_id = "*";
+      engine().scenes().gotoScene("leaderboard", 250);
+    } else {
+      newChallengeLoginPopup(t.x, t.y);
+    }
+  });
   std::shared_ptr<Image> rate, more;
   if (_showRateThis)
     rate = mainButton(*g, "btn_rate_this_125x41_2x.png", 125, 41, l.rate, [](TouchEvent&) {
@@ -276,17 +284,17 @@ void TitleScreenScene::entered(Group& view) {
   wobbleLater("other_btn", 1800, more);
 
   auto social = picture(*g, "btn_facebook_128x128.png", 32, 32, screenLeft + 25, screenTop + 25);
-  screens::makePressable(social, [](TouchEvent&) {
+  makePressable(social, [](TouchEvent&) {
     logEventBoth("FB Button");
     std::string url = setting("social_page_url");
     if (!url.empty()) platform::openURL(url);
-  }, {blockedByPopup, false});
+  }, mainButtonPress());
   spinIcon(social, 300);
   auto micro = picture(*g, "btn_twitter_128x128.png", 32, 32, screenLeft + 25, screenTop + 25 + 45);
-  screens::makePressable(micro, [](TouchEvent&) {
+  makePressable(micro, [this](TouchEvent&) {
     logEventBoth("Twitter Button");
     newTweetPopup();
-  }, {blockedByPopup, false});
+  }, mainButtonPress());
   spinIcon(micro, 600);
 
   screens::drawMusicButton(*g, true);
@@ -302,17 +310,16 @@ void TitleScreenScene::entered(Group& view) {
 void TitleScreenScene::exited(Group& view) {
   cancelAllStashed();
   while (view.numChildren() > 0) view.child(0)->removeSelf();
-  removeMapPagingListener();
   popupShowing = false;
-  g_view = nullptr;
+  showing_ = false;
 }
 
-std::shared_ptr<Group> newChallengeLoginPopup(double touchX, double touchY) {
-  if (!g_view) return nullptr;
-  return screens::newLoginPopup(*g_view, "Online Challenge!",
+std::shared_ptr<Group> TitleScreenScene::newChallengeLoginPopup(double touchX, double touchY) {
+  if (!showing_ || !view()) return nullptr;
+  return screens::newLoginPopup(*view(), "Online Challenge!",
                                 "Get a free new level every day, and play with friends and others around the world "
                                 "in a daily Facebook tournament. Login and play now!",
-                                touchX, touchY, popupShowing, [] {
+                                touchX, touchY, [](bool showing) { popupShowing = showing; }, [] {
                                   _repeating_last_level = false;
                                   fb_utils::LoginOnly();
                                 });
@@ -327,8 +334,8 @@ std::string prepareTweetStatus() {
   return lastTweetText + hashtag + link;
 }
 
-std::shared_ptr<Group> newTweetPopup() {
-  if (!g_view) return nullptr;
+std::shared_ptr<Group> TitleScreenScene::newTweetPopup() {
+  if (!showing_ || !view()) return nullptr;
   popupShowing = true;
   const double w = 290, h = 170;
   screens::Panel panel = screens::newPanel(w, h);
@@ -347,20 +354,20 @@ std::shared_ptr<Group> newTweetPopup() {
   auto send = utils::newImageRect(*g, "btn_tweet_365x128.png", 365.0 / 3, 128.0 / 3);
   if (send) send->setY(h / 2 - 35);
   g->setPosition(_W2, _H2);
-  g_view->insert(g);
+  view()->insert(g);
   std::weak_ptr<Group> weak = g;
   std::weak_ptr<Text> weakText = text;
-  screens::makePressable(panel.close, [weak](TouchEvent&) {
+  makePressable(panel.close, [weak](TouchEvent&) {
     if (auto p = weak.lock()) p->removeSelf();
     popupShowing = false;
-  }, {nullptr, true});
-  screens::makePressable(send, [weak, weakText](TouchEvent&) {
+  }, popupButtonPress());
+  makePressable(send, [weak, weakText](TouchEvent&) {
     if (auto t = weakText.lock()) lastTweetText = t->text();
     if (auto p = weak.lock()) p->removeSelf();
     popupShowing = false;
     std::string status = prepareTweetStatus();
     Twitter::tweet(microblog_callbacks{twitterSuccess, twitterCancel, twitterFailed}, status);
-  }, {nullptr, true});
+  }, popupButtonPress());
   return g;
 }
 

@@ -13,6 +13,13 @@ class TitleScreenScene : public platform::Scene {
  public:
   void entered(platform::Group& view) override;
   void exited(platform::Group& view) override;
+
+  // The two popups; nothing while the scene is not showing.
+  std::shared_ptr<platform::Group> newChallengeLoginPopup(double touchX, double touchY);
+  std::shared_ptr<platform::Group> newTweetPopup();
+
+ private:
+  bool showing_ = false;
 };
 
 // The text of the tweet popup's box, kept for the whole run.
@@ -23,9 +30,6 @@ struct TitleLayout {
   double logo, play, online, rate, more;
 };
 TitleLayout titleLayout(bool showRate, bool showMore);
-
-std::shared_ptr<platform::Group> newChallengeLoginPopup(double touchX, double touchY);
-std::shared_ptr<platform::Group> newTweetPopup();
 
 // Cuts lastTweetText to the byte budget and returns the status to post.
 std::string prepareTweetStatus();

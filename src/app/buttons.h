@@ -1,0 +1,24 @@
+#pragma once
+// The one way a picture becomes a button: it takes the touch's focus on touch-down and
+// is tinted green while held; the release gives the focus back, turns it white, plays
+// the click and acts. A cancelled press makes no click and does not act.
+#include <functional>
+
+#include "platform/display.h"
+#include "platform/input.h"
+
+namespace pellimar {
+
+struct PressOptions {
+  std::function<bool()> blocked;  // true: the button ignores touches and lets them pass
+  bool clickOnPress = false;       // popup buttons click on touch-down, the others on release
+  double pressedScale = 1;         // the results' buttons grow while held
+  bool stopPulse = false;          // a pulsing button stops pulsing when pressed
+  bool restoreOnRelease = true;    // white and scale 1 again on release (off for buttons whose
+                                   // action rebuilds or leaves the scene)
+};
+
+void makePressable(const platform::ObjectPtr& button, std::function<void(platform::TouchEvent&)> act,
+                   PressOptions opts = {});
+
+}  // namespace pellimar
