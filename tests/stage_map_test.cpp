@@ -69,6 +69,36 @@ TEST_F(StageMapTest, SavedBestsOpenLevelsInMapOrder) {
   EXPECT_EQ(all<pellimar::StagePage>().size(), 7u);
 }
 
+TEST_F(StageMapTest, OnlyADirectionOfZeroFacesLeftToRight) {
+  struct RestoreStage1 {
+    pellimar::stage_definition saved = pellimar::stages[1];
+    ~RestoreStage1() { pellimar::stages[1] = saved; }
+  } restore;
+  auto& dirs = pellimar::stages[1].level_building_direction;
+  dirs.erase(1);  // an empty entry
+  dirs[2] = 0;
+  dirs[3] = 1;
+  dirs[4] = 2;
+  enterMap();
+  struct Row {
+    int level;
+    const char* building;
+  };
+  const Row rows[] = {{1, "Building1_RL_153x136.png"},
+                      {2, "Building1_LR_153x136.png"},
+                      {3, "Building1_RL_153x136.png"},
+                      {4, "Building1_RL_153x136.png"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.level);
+    auto sq = square(1, r.level);
+    ASSERT_TRUE(sq && sq->inside);
+    EXPECT_EQ(images(r.building, sq).size(), 1u) << sq->inside->fileName();
+  }
+  auto popup = stageMap().newLevelPopup(*square(1, 1), 100, 100);
+  EXPECT_EQ(images("Building1_RL_153x136.png", popup).size(), 1u) << "the popup shows the same building";
+  EXPECT_TRUE(images("Building1_LR_153x136.png", popup).empty());
+}
+
 TEST_F(StageMapTest, ReleaseMovesAtMostOnePageAndStopsAtTheEnds) {
   struct Row {
     int startStage;

@@ -54,7 +54,8 @@ PressOptions popupButton() {
 
 std::string buildingFile(int stage, int level) {
   const int* dir = entry(stages[static_cast<size_t>(stage)].level_building_direction, level);
-  return dir && *dir != 0 ? "level_select/Building1_RL_153x136.png" : "level_select/Building1_LR_153x136.png";
+  // Only a direction of 0 faces left to right; any other value, or none, right to left.
+  return dir && *dir == 0 ? "level_select/Building1_LR_153x136.png" : "level_select/Building1_RL_153x136.png";
 }
 
 StageMapState::StageMapState(GroupPtr view) : view_(std::move(view)) {}

@@ -37,7 +37,7 @@ LevelProgress levelProgress(int stage, int level);
 std::string levelTitle(int stage, int level);
 // The popup's best line.
 std::string bestLineText(double best, bool survivor);
-// The building picture of a level.
+// The building picture of a level: left to right only for a direction of 0.
 std::string buildingFile(int stage, int level);
 
 // One visit of the map: built on entry, dropped on exit.
