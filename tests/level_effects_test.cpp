@@ -268,6 +268,19 @@ TEST_F(LevelEffects, AThreeStarResultStartsTheFallingStarsAfterASecond) {
     runMs(200);
     if (c.stars) {
       EXPECT_GT(particlesNamed("colored_stars_32.png"), 0);
+      // They fall over the dimmed play and behind everything the results show.
+      LevelState& level = levelState();
+      auto stars = level.particles.layer();
+      ASSERT_TRUE(stars);
+      ASSERT_EQ(stars->parent(), level.view.get());
+      const int at = level.view->indexOf(stars.get());
+      EXPECT_GT(at, level.view->indexOf(level.dimRect.get()));
+      EXPECT_LT(at, level.view->indexOf(level.resultsGroup.get())) << "behind the score";
+      ASSERT_FALSE(level.resultButtons.empty());
+      for (auto& b : level.resultButtons) {
+        EXPECT_LT(at, level.view->indexOf(b.image.get()));
+        EXPECT_LT(at, level.view->indexOf(b.caption.get()));
+      }
     } else {
       EXPECT_EQ(particlesNamed("colored_stars_32.png"), 0);
     }

@@ -344,6 +344,42 @@ TEST_F(ParticlesTest, TheLayerStaysOnTopOfTheStage) {
   EXPECT_EQ(e().stage().indexOf(layer.get()), e().stage().numChildren() - 1);
 }
 
+TEST_F(ParticlesTest, AParentOfTheCallersKeepsTheLayerWhereItWasPut) {
+  auto emitOne = [&] {
+    p.createType("t", still());
+    p.createEmitter("e", 100, 100, 0, false, false);
+    p.attach("e", "t", 1, 1000, 0);
+    p.start("e", true);
+    p.step();
+    return p.layer();
+  };
+  auto parent = platform::make<platform::Group>();
+  e().stage().insert(parent);
+  parent->insert(platform::make<platform::Group>());
+  auto layer = emitOne();
+  ASSERT_TRUE(layer);
+  p.setParent(parent);
+  EXPECT_EQ(layer->parent(), parent.get()) << "moved at once, over what the parent holds";
+  EXPECT_EQ(parent->indexOf(layer.get()), 1);
+  parent->insert(platform::make<platform::Group>());
+  run(100);
+  EXPECT_EQ(parent->indexOf(layer.get()), 1) << "what came later stays over the particles";
+
+  // A layer made later goes into the parent too, and onto the stage once the parent is gone.
+  p.cleanUp();
+  p.setParent(parent);
+  layer = emitOne();
+  ASSERT_TRUE(layer);
+  EXPECT_EQ(layer->parent(), parent.get());
+  p.cleanUp();
+  p.setParent(parent);
+  parent->removeSelf();
+  parent.reset();
+  layer = emitOne();
+  ASSERT_TRUE(layer);
+  EXPECT_EQ(layer->parent(), &e().stage());
+}
+
 TEST_F(ParticlesTest, TheSameSeedRepeatsTheSameParticles) {
   auto burst = [this] {
     p.cleanUp();

@@ -117,7 +117,11 @@ void Particles::emit(const ParticleEmitter& e, const std::string& typeName, int 
   if (!layer || layer->isRemoved()) {
     layer = make<Group>();
     layer->name = "particles";
-    eng->stage().insert(layer);
+    auto parent = parent_.lock();
+    if (parent && !parent->isRemoved())
+      parent->insert(layer);
+    else
+      eng->stage().insert(layer);
     layer_ = layer;
   }
   double er = e.rotation * kDegToRad;
@@ -238,10 +242,12 @@ void Particles::step(double now) {
     }
   }
 
-  // Above the scene and whatever was put on the stage after the layer.
-  if (auto layer = layer_.lock()) {
+  // On the stage: above the scene and whatever was put there after the layer. In a
+  // parent of the caller's the layer keeps the place it was given.
+  Engine* eng = Engine::instance();
+  if (auto layer = layer_.lock(); layer && eng && layer->parent() == &eng->stage()) {
     Group* st = layer->parent();
-    if (st && st->numChildren() > 0 && st->child(st->numChildren() - 1) != layer) st->toFront(layer.get());
+    if (st->numChildren() > 0 && st->child(st->numChildren() - 1) != layer) st->toFront(layer.get());
   }
 }
 
@@ -257,6 +263,12 @@ void Particles::wake() {
   if (lastStep_ >= 0) lastStep_ += std::max(0.0, nowMs() - frozenAt_);
 }
 
+void Particles::setParent(const std::shared_ptr<Group>& parent) {
+  parent_ = parent;
+  auto layer = layer_.lock();
+  if (parent && layer && !layer->isRemoved()) parent->insert(layer);
+}
+
 void Particles::cleanUp() {
   bind();
   for (auto& p : live_)
@@ -266,6 +278,7 @@ void Particles::cleanUp() {
   layer_.reset();
   emitters_.clear();
   types_.clear();
+  parent_.reset();
   frozen_ = false;
   lastStep_ = -1;
 }

@@ -92,6 +92,10 @@ class Particles {
 
   // The layer the particles are drawn in (null before the first particle).
   std::shared_ptr<Group> layer() const { return layer_.lock(); }
+  // Draws the particles in parent from now on, over what it holds so far (what the
+  // caller puts there later goes over them); the layer is moved there at once. Until
+  // then, and once parent is gone, they are drawn on top of the stage.
+  void setParent(const std::shared_ptr<Group>& parent);
 
  private:
   struct Live {
@@ -108,6 +112,7 @@ class Particles {
   std::map<std::string, ParticleEmitter> emitters_;
   std::vector<Live> live_;
   std::weak_ptr<Group> layer_;
+  std::weak_ptr<Group> parent_;
   std::weak_ptr<DisplayObject> stage_;
   std::mt19937 rng_{1};
   double clock_ = 0;    // the library's own time: only stepped time counts

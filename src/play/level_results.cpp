@@ -227,6 +227,9 @@ void LevelState::showLevelResults() {
   dim->setAlpha(0);
   view->insert(dim);
   dimRect = dim;
+  // The falling stars of a three-star success come down over the dimmed play, behind
+  // the texts and buttons laid on top next.
+  particles.setParent(view);
   TweenParams dp;
   dp.to(Prop::Alpha, 1);
   dp.time = 1000;
