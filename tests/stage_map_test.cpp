@@ -1,11 +1,13 @@
-// The stage map: which levels are open from the saved record, paging on release, the
-// level popup's best line and the tap slop of a square.
+// The stage map: which levels are open from the saved record, which building a level
+// gets, where the labels go on every screen shape, paging on release, the level
+// popup's best line and the tap slop of a square.
 #include <gtest/gtest.h>
 
 #include "app/constants.h"
 #include "app/layout.h"
-#include "levels/stages.h"
 #include "app/pausable_transitions.h"
+#include "app/utils_pulses.h"
+#include "levels/stages.h"
 #include "screen_fixture.h"
 #include "screens/stage_map.h"
 
@@ -98,6 +100,47 @@ TEST_F(StageMapTest, OnlyADirectionOfZeroFacesLeftToRight) {
   EXPECT_EQ(images("Building1_RL_153x136.png", popup).size(), 1u) << "the popup shows the same building";
   EXPECT_TRUE(images("Building1_LR_153x136.png", popup).empty());
 }
+
+class StageMapShapes : public StageMapTest, public testing::WithParamInterface<const char*> {
+ protected:
+  std::vector<std::string> deviceOverrides() const override { return {std::string("screen=") + GetParam()}; }
+};
+
+TEST_P(StageMapShapes, LabelsStayInsideTheirPageAndOffTheNeighboursBuildings) {
+  pellimar::savedData.best_scores = {{"Simple Start", 7.4}};  // some open levels pulse, some do not
+  enterMap();
+  const double pulse = pellimar::utils::pulse_options{}.scaleBigger;
+  int labels = 0;
+  for (auto& page : stageMap().stagePages) {
+    std::vector<std::shared_ptr<LevelSquare>> squares = all<LevelSquare>(page);
+    for (auto& sq : squares) {
+      SCOPED_TRACE(testing::Message() << sq->s << "-" << sq->level);
+      ASSERT_TRUE(sq->label && sq->labelStrip);
+      ++labels;
+      // In page coordinates; the square scales about its centre.
+      const double w = sq->labelStrip->width(), cx = sq->x() + sq->labelStrip->x();
+      const double textW = sq->label->width() * sq->label->xScale();
+      EXPECT_LE(textW, w) << "the strip covers its text";
+      EXPECT_NEAR(sq->label->x(), sq->labelStrip->x(), 1e-9);
+      const double s = sq->unlocked && sq->levelPreviousBest < 0 ? pulse : 1;
+      EXPECT_GE(sq->x() + (cx - w / 2 - sq->x()) * s, pellimar::screenLeft) << "left edge";
+      EXPECT_LE(sq->x() + (cx + w / 2 - sq->x()) * s, pellimar::screenRight) << "right edge";
+      const double top = sq->y() + sq->labelStrip->y() - sq->labelStrip->height() / 2;
+      const double bottom = top + sq->labelStrip->height();
+      for (auto& other : squares) {
+        if (other == sq) continue;
+        const double bw = other->inside->width(), bh = other->inside->height();
+        const bool apart = cx + w / 2 <= other->x() - bw / 2 || cx - w / 2 >= other->x() + bw / 2 ||
+                           bottom <= other->y() - bh / 2 || top >= other->y() + bh / 2;
+        const bool under = page->indexOf(sq.get()) < page->indexOf(other.get());
+        EXPECT_TRUE(apart || under) << "covers the building of " << other->s << "-" << other->level;
+      }
+    }
+  }
+  EXPECT_EQ(labels, 47);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, StageMapShapes, testing::Values("640x960", "1080x2340", "1536x2048"));
 
 TEST_F(StageMapTest, ReleaseMovesAtMostOnePageAndStopsAtTheEnds) {
   struct Row {

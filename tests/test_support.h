@@ -200,8 +200,10 @@ inline bool endsWith(const std::string& s, const std::string& tail) {
 // A fixture with one headless engine per test.
 class HeadlessEngineTest : public ::testing::Test {
  protected:
+  // Device values for the test's engine, as --device KEY=VALUE gives them.
+  virtual std::vector<std::string> deviceOverrides() const { return {}; }
   void SetUp() override {
-    h_ = std::make_unique<HeadlessEngine>();
+    h_ = std::make_unique<HeadlessEngine>(deviceOverrides());
     ASSERT_TRUE(h_->ok()) << h_->error();
   }
   void TearDown() override { h_.reset(); }

@@ -23,6 +23,7 @@
 #include "online/remote_settings.h"
 #include "platform/bitmap_text.h"
 #include "platform/engine.h"
+#include "screens/map_labels.h"
 #include "screens/screen_widgets.h"
 
 namespace pellimar {
@@ -36,8 +37,6 @@ Engine& engine() { return Engine::get(); }
 constexpr double kTapSlop = 12;
 constexpr double kPageMs = 333;
 constexpr double kLabelScale = 0.24;
-constexpr double kBuildingW = 153.0 / 3, kBuildingH = 136.0 / 3;
-constexpr double kLabelY = kBuildingH / 2 + 8;
 
 std::shared_ptr<BitmapText> label(Group& g, const char* font, const std::string& s, const char* colour, double scale,
                                   double x, double y) {
@@ -48,6 +47,42 @@ PressOptions popupButton() {
   PressOptions o;
   o.clickOnPress = true;
   return o;
+}
+
+// Fits the labels of one page between its edges and beside the neighbouring buildings;
+// a building a label cannot keep clear of is drawn over that label.
+void placeLabels(Group& page, const std::vector<std::shared_ptr<LevelSquare>>& squares) {
+  std::vector<MapLabel> labels;
+  for (auto& sq : squares) {
+    MapLabel l;
+    l.x = sq->x();
+    l.y = sq->y();
+    l.width = sq->label->width() * kLabelScale + kMapLabelPad;
+    l.maxScale = sq->unlocked && sq->levelPreviousBest < 0 ? utils::pulse_options{}.scaleBigger : 1;
+    labels.push_back(l);
+  }
+  std::vector<LabelPlacement> placed = placeMapLabels(labels, screenLeft, screenRight);
+  for (size_t i = 0; i < squares.size(); ++i) {
+    LevelSquare& sq = *squares[i];
+    double shrink = (placed[i].width - kMapLabelPad) / (labels[i].width - kMapLabelPad);
+    sq.label->setScale(kLabelScale * shrink, kLabelScale * shrink);
+    sq.label->setX(placed[i].dx);
+    if (sq.labelStrip) {
+      sq.labelStrip->setWidth(placed[i].width);
+      sq.labelStrip->setX(placed[i].dx);
+    }
+  }
+  // A few passes settle chains of such pairs; a ring of them cannot be settled anyway.
+  for (size_t pass = 0; pass < squares.size(); ++pass) {
+    bool moved = false;
+    for (size_t i = 0; i < squares.size(); ++i)
+      for (size_t j : placed[i].touches)
+        if (page.indexOf(squares[j].get()) < page.indexOf(squares[i].get())) {
+          page.toFront(squares[j].get());
+          moved = true;
+        }
+    if (!moved) break;
+  }
 }
 
 }  // namespace
@@ -154,13 +189,16 @@ std::shared_ptr<StagePage> StageMapState::buildStagePage(int k) {
   if (auto banner = utils::newImageRect(*page, "level_select/Banner_" + std::to_string(k) + "_323x118.png", 323, 118))
     banner->setPosition(_W2, screenTop + 40 + _font_offset);
   const stage_definition& def = stages[static_cast<size_t>(k)];
+  std::vector<std::shared_ptr<LevelSquare>> squares;
   for (int j = 1; j <= def.levelCount(); ++j) {
     LevelProgress p = levelProgress(k, j);
     auto sq = newLevelSquare(*page, k, j, p.unlocked, p.best, p.stars);
     const double* dx = entry(def.level_offset_from_center_x, j);
     const double* dy = entry(def.level_offset_from_center_y, j);
     sq->setPosition(dx ? _W2 + *dx * (_W2 - screenLeft) / 160 : 0, dy ? _H2 + *dy * (_H2 - screenTop) / 240 : 0);
+    squares.push_back(sq);
   }
+  placeLabels(*page, squares);
   return page;
 }
 
@@ -247,17 +285,17 @@ std::shared_ptr<LevelSquare> StageMapState::newLevelSquare(Group& parent, int st
   sq->unlocked = unlocked;
   sq->levelPreviousBest = best;
   sq->levelStarsCompleted = stars;
-  sq->inside = utils::newImageRect(*sq, buildingFile(stage, level), kBuildingW, kBuildingH);
+  sq->inside = utils::newImageRect(*sq, buildingFile(stage, level), kMapBuildingW, kMapBuildingH);
   if (!unlocked) utils::newImageRect(*sq, "level_select/Lock_Small_62x65.png", 31, 32.5);
-  auto strip = utils::newImageRect(*sq, "level_select/level_title_bg.png", 64, 13);
-  auto text = label(*sq, ZORP_FONT2, std::to_string(level) + ". " + levelTitle(stage, level), "white", kLabelScale, 0,
-                    kLabelY);
-  if (strip) {
-    strip->setWidth(text->width() * kLabelScale + 16);
-    strip->setY(kLabelY);
+  sq->labelStrip = utils::newImageRect(*sq, "level_select/level_title_bg.png", 64, kMapLabelH);
+  sq->label = label(*sq, ZORP_FONT2, std::to_string(level) + ". " + levelTitle(stage, level), "white", kLabelScale, 0,
+                    kMapLabelY);
+  if (sq->labelStrip) {
+    sq->labelStrip->setWidth(sq->label->width() * kLabelScale + kMapLabelPad);
+    sq->labelStrip->setY(kMapLabelY);
   }
   if (unlocked)
-    if (auto star = utils::newImageRect(*sq, starFilename(stars), 47, 15)) star->setY(kLabelY + 15);
+    if (auto star = utils::newImageRect(*sq, starFilename(stars), 47, 15)) star->setY(kMapLabelY + 15);
   parent.insert(sq);
   std::weak_ptr<LevelSquare> weakSquare = sq;
   sq->touch = [weakSquare, weakMap = weak_from_this()](TouchEvent& e) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bitmap_text.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/scenes.h"
@@ -23,6 +24,8 @@ class LevelSquare : public platform::Group {
   double levelPreviousBest = -1;
   int levelStarsCompleted = 1;
   std::shared_ptr<platform::Image> inside;
+  std::shared_ptr<platform::BitmapText> label;
+  std::shared_ptr<platform::Image> labelStrip;
   bool chanceForClick = false;
   double touchStartX = 0;
 };
