@@ -1,8 +1,13 @@
 // The title screen: the column layout by the remote switches, popups blocking the
-// controls, Play's choice of stage and the delayed wobble starters on leaving.
+// controls, Play's choice of stage, the delayed wobble starters on leaving and the
+// corner texts' contrast with the ground.
 #include <gtest/gtest.h>
 
+#include <SDL_image.h>
+
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "app/layout.h"
 #include "app/outside_services.h"
@@ -166,6 +171,46 @@ TEST_F(TitleScreenTest, TweetCutsTheKeptTextAndReportsTheRefusal) {
   // 140 minus the link suffix (a blank and no link here), " #Pellimar" and 7.
   EXPECT_EQ(pellimar::lastTweetText, std::string(140 - 1 - 10 - 7, 'a'));
   EXPECT_TRUE(showsText("Tweet failed"));
+}
+
+// Relative luminance of an sRGB pixel.
+double luminance(const uint8_t* p) {
+  auto lin = [](uint8_t c) {
+    double v = c / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * lin(p[0]) + 0.7152 * lin(p[1]) + 0.0722 * lin(p[2]);
+}
+
+TEST_F(TitleScreenTest, CornerTextsStandOutFromTheGround) {
+  enter("title_screen");
+  std::vector<std::shared_ptr<platform::Text>> texts = all<platform::Text>();
+  ASSERT_EQ(texts.size(), 2u) << "the version and the device";
+  ASSERT_TRUE(texts[0]->parent());
+  const std::string shot = h_->dir().file("title.png");
+  ASSERT_TRUE(e().captureToFile(*texts[0]->parent(), shot));
+  SDL_Surface* loaded = IMG_Load(shot.c_str());
+  ASSERT_TRUE(loaded);
+  SDL_Surface* img = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  const double scale = img->w / pellimar::screenWidth;  // the capture covers the visible area
+  for (auto& t : texts) {
+    SCOPED_TRACE(t->text());
+    platform::Bounds b = t->contentBounds();
+    std::vector<double> lum;
+    for (int y = static_cast<int>((b.yMin - pellimar::screenTop) * scale);
+         y < static_cast<int>((b.yMax - pellimar::screenTop) * scale); ++y)
+      for (int x = static_cast<int>((b.xMin - pellimar::screenLeft) * scale);
+           x < static_cast<int>((b.xMax - pellimar::screenLeft) * scale); ++x)
+        if (x >= 0 && y >= 0 && x < img->w && y < img->h)
+          lum.push_back(luminance(static_cast<uint8_t*>(img->pixels) + y * img->pitch + x * 4));
+    ASSERT_GT(lum.size(), 20u);
+    std::sort(lum.begin(), lum.end());
+    // The letters are the brightest pixels of their box; the ground around them the middle ones.
+    const double letters = lum[lum.size() * 97 / 100], ground = lum[lum.size() / 2];
+    EXPECT_GE((letters + 0.05) / (ground + 0.05), 3.0) << "letters " << letters << ", ground " << ground;
+  }
+  SDL_FreeSurface(img);
 }
 
 }  // namespace

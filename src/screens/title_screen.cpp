@@ -220,17 +220,24 @@ void onPlay(TouchEvent&) {
 }
 
 
+// A small faint text in a bottom corner, on a dark strip so that it reads on the ground.
+void cornerText(Group& g, const std::string& text, bool left) {
+  auto t = make<Text>(text, FONT, 8);
+  t->setAlpha(0.6);
+  const double x = left ? screenLeft + 4 + t->width() / 2 : screenRight - 4 - t->width() / 2;
+  auto strip = make<RectShape>(t->width() + 4, t->height() + 2);
+  strip->setFill({0, 0, 0, 0.6});
+  strip->setPosition(x, screenBottom - 8);
+  g.insert(strip);
+  t->setPosition(x, screenBottom - 8);
+  g.insert(t);
+}
+
 void buildVersionTexts(Group& g) {
   char version[32];
   std::snprintf(version, sizeof version, "v%g", APP_VERSION);
-  auto left = make<Text>(version, FONT, 8);
-  left->setAlpha(0.6);
-  left->setPosition(screenLeft + 4 + left->width() / 2, screenBottom - 8);
-  g.insert(left);
-  auto right = make<Text>(_MODEL + " (" + std::to_string(_FPS) + ")", FONT, 8);
-  right->setAlpha(0.6);
-  right->setPosition(screenRight - 4 - right->width() / 2, screenBottom - 8);
-  g.insert(right);
+  cornerText(g, version, true);
+  cornerText(g, _MODEL + " (" + std::to_string(_FPS) + ")", false);
 }
 
 }  // namespace
