@@ -243,10 +243,10 @@ void LevelState::showLevelResults() {
 
   resultsShowing = true;
   lastSuccess = _succeeded;
-  Group& rg = *resultsGroup;
+  Group& results = *resultsGroup;
   if (_failed) {
     if (stage() == 0) leaderboard_utils::replay.reset();
-    if (auto img = utils::newImageRect(rg, "Level_Failed_157x120_2x.png", 157, 120)) {
+    if (auto img = utils::newImageRect(results, "Level_Failed_157x120_2x.png", 157, 120)) {
       img->setPosition(_W2, screenTop + 80);
       grow(img, 0.1, 1, 1000, 0, Easing::OutExpo);
     }
@@ -256,7 +256,7 @@ void LevelState::showLevelResults() {
     return;
   }
   if (stage() == 0) leaderboard_utils::replay = recording;
-  if (auto img = utils::newImageRect(rg, "Level_Complete_220x90_2x.png", 220, 90)) {
+  if (auto img = utils::newImageRect(results, "Level_Complete_220x90_2x.png", 220, 90)) {
     img->setPosition(_W2, screenTop + 55);
     std::weak_ptr<Image> weak = img;
     grow(img, 0.1, 1.3, 750, 0, Easing::Linear, [weak](DisplayObject&) {
@@ -275,10 +275,10 @@ void LevelState::showLevelResults() {
     std::snprintf(scoreText, sizeof scoreText, "%d jewels", static_cast<int>(o.score));
   else
     std::snprintf(scoreText, sizeof scoreText, "%.2f sec", o.score);
-  auto score = text(rg, scoreText, "white", 0.5, _W2, screenTop + 115);
+  auto score = text(results, scoreText, "white", 0.5, _W2, screenTop + 115);
   grow(score, 0.01, 0.5, 500, 0, Easing::Linear);
   reportOutcome(o);
-  if (auto stars = utils::newImageRect(rg, starFilename(o.starIndex), 78, 25)) {
+  if (auto stars = utils::newImageRect(results, starFilename(o.starIndex), 78, 25)) {
     // Hangs from its top centre while it grows.
     stars->setReferencePoint(RefPoint::TopCenter);
     stars->setPosition(_W2, screenTop + 130);
@@ -286,7 +286,7 @@ void LevelState::showLevelResults() {
   }
   double rowY = screenTop + 190;
   if (o.newBest) {
-    bestScoreDisplay = text(rg, "New Best Score!", "yellow", 0.5, _W2, screenTop + 175);
+    bestScoreDisplay = text(results, "New Best Score!", "yellow", 0.5, _W2, screenTop + 175);
     grow(bestScoreDisplay, 0.01, 0.5, 500, 0, Easing::Linear);
     rowY += 30;
   }
