@@ -203,13 +203,13 @@ TEST_F(LevelPlayBodies, TiltReadings) {
   e().input().dispatchAccelerometer(0.3, -1, 0);
   EXPECT_NEAR(e().physics().gravity().x, 9.8 * 0.75, 1e-9);
   // Readings that are not numbers leave gravity and the bubble as they were.
-  const double bubble = lp.tiltBubble->x();
+  const double bubble = levelState().tiltBubble->x();
   for (double broken : {std::nan(""), std::numeric_limits<double>::infinity()}) {
     SCOPED_TRACE(broken);
     e().input().dispatchAccelerometer(broken, -1, 0);
     EXPECT_NEAR(e().physics().gravity().x, 9.8 * 0.75, 1e-9);
     EXPECT_DOUBLE_EQ(e().physics().gravity().y, 9.8);
-    EXPECT_DOUBLE_EQ(lp.tiltBubble->x(), bubble);
+    EXPECT_DOUBLE_EQ(levelState().tiltBubble->x(), bubble);
   }
   // The next reading's instant change is broken too; the one after counts again.
   e().input().dispatchAccelerometer(0.3, -1, 0);

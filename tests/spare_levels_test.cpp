@@ -82,7 +82,7 @@ TEST_F(SpareLevelPlay, TheDropOfFaithRestsOnThePlankOutOfSight) {
   startLevel(1, 2);
   if (HasFatalFailure()) return;
 
-  auto icon = lp.iconsGroup->child(0);
+  auto icon = levelState().iconsGroup->child(0);
   JewelPtr teardrop = dropFrom(icon->x(), icon->y(), _W2, screenBottom - 150);
   ASSERT_TRUE(teardrop);
   ASSERT_TRUE(teardrop->body()) << "the teardrop was not let go";
