@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app/game_identity.h"
@@ -170,6 +172,16 @@ class HeadlessEngine {
     double end = engine_->now() + ms - 1e-6;
     while (engine_->now() < end) engine_->frame();
   }
+  // Steps frames, each followed by a millisecond's pause as a window's frames have,
+  // until done() holds or maxFrames ran; returns done(). For work on other threads,
+  // such as a fake server, with the engine's poll not waiting for answers.
+  bool framesUntil(const std::function<bool()>& done, int maxFrames = 5000) {
+    for (int i = 0; i < maxFrames && !done(); ++i) {
+      engine_->frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  }
 
  private:
   TempDir dir_;  // outlives the engine
@@ -213,6 +225,7 @@ class HeadlessEngineTest : public ::testing::Test {
   void touch(const std::string& phase, double x, double y, int id = 0) {
     e().input().dispatchTouch(e().stage(), phase, x, y, id);
   }
+  bool framesUntil(const std::function<bool()>& done, int maxFrames = 5000) { return h_->framesUntil(done, maxFrames); }
 
   std::unique_ptr<HeadlessEngine> h_;
 };

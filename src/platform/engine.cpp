@@ -102,9 +102,13 @@ bool parseOptions(int argc, char** argv, const std::vector<std::string>& extraNa
   return true;
 }
 
-Engine::Engine(Options opts) : opts_(std::move(opts)) {}
+Engine::Engine(Options opts) : opts_(std::move(opts)), http_(std::make_unique<Http>()) {
+  // Headless runs repeat exactly: an answer lands on the frame after its request.
+  http_->setWaitForAnswers(opts_.headless);
+}
 
 Engine::~Engine() {
+  http_.reset();  // drops every request without running its callback
   if (g_engine == this) {
     scenes_.reset();
     stage_.reset();
@@ -347,6 +351,7 @@ void Engine::frame() {
   auto t0 = clk::now();
   pollEvents();
   runScript();
+  http_->poll();
   scenes_->update(nowMs_);
   input_.setBlocked(scenes_->transitioning());
   timers_.update(nowMs_);

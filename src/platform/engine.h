@@ -1,8 +1,8 @@
 #pragma once
 // The runtime: window or offscreen surface, the game clock and the fixed-step frame
-// loop. Each frame runs, in this order: input, scene changes and due timers, the
-// browser sign-in's redirect listener, tweens, the physics step (display objects follow
-// their bodies), queued collisions, frame listeners, drawing.
+// loop. Each frame runs, in this order: input, network answers, scene changes and due
+// timers, the browser sign-in's redirect listener, tweens, the physics step (display
+// objects follow their bodies), queued collisions, frame listeners, drawing.
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,6 +15,7 @@
 #include "platform/credential_store.h"
 #include "platform/device.h"
 #include "platform/display.h"
+#include "platform/http.h"
 #include "platform/images.h"
 #include "platform/input.h"
 #include "platform/loopback_redirect.h"
@@ -76,6 +77,8 @@ class Engine {
   Audio& audio() { return *audio_; }
   Input& input() { return input_; }
   SceneManager& scenes() { return *scenes_; }
+  // Polled once per frame; headless runs wait there for the answers in flight.
+  Http& http() { return *http_; }
   std::mt19937& random() { return rng_; }
   // The end of a browser sign-in, polled every frame; its time-out runs on the game clock.
   LoopbackRedirect& loopbackRedirect() { return redirect_; }
@@ -133,6 +136,7 @@ class Engine {
   std::unique_ptr<Physics> physics_;
   std::unique_ptr<Audio> audio_;
   Input input_;
+  std::unique_ptr<Http> http_;
   std::unique_ptr<SceneManager> scenes_;
   ListenerList<std::function<void()>> frameListeners_;
   LoopbackRedirect redirect_{[this] { return nowMs_; }};

@@ -1,0 +1,58 @@
+#include "fake_maker_routes.h"
+
+namespace pellimar_test {
+
+namespace {
+
+// Remote settings that let a few advertisements through and keep the defaults else.
+constexpr const char* kRemoteSettings =
+    R"("revmob_ad_type":0,"revmob_min_time":60,"revmob_chance_moreapps":0,"revmob_chance_ratethis":0,)"
+    R"("revmob_chance_showhint":0,"revmob_chance_nextlevel":25,"revmob_chance_levelsucceeded":0,)"
+    R"("revmob_chance_levelfailed":0,"revmob_chance_backtomap":10,"revmob_chance_backtohome":10,)"
+    R"("revmob_chance_startup":0,"revmob_chance_home_timer":0,"playtomic":false,"recorder_max_events":5000,)"
+    R"("useHTTPS":false,"showRateThis":true,"showMoreApps":true,"enableAppTrailersS2S":false)";
+
+constexpr const char* kDialog =
+    R"(,"dialog":true,"title":"A message from the test server","description":"Nothing is real here.",)"
+    R"("positiveButton":"Open","negativeButton":"Later","positiveURL":"https://127.0.0.1/fake-page")";
+
+constexpr const char* kBoard =
+    R"({"status":0,"level_id":"20260101","timeleft":43200,"challenge_type":0,"score_units":"sec",)"
+    R"("numReplaysGlobal":3,"numReplaysFriends":1,"global":[)"
+    R"({"UID":"1001","Name":"Ada","ScorePoints":0,"ScoreTime":12500,"HasReplay":true,"ScoreId":501},)"
+    R"({"UID":"1002","Name":"Bruno","ScorePoints":0,"ScoreTime":14250,"HasReplay":true,"ScoreId":502},)"
+    R"({"UID":"1003","Name":"Chiara","ScorePoints":0,"ScoreTime":20000,"HasReplay":false,"ScoreId":503}],)"
+    R"("friends":[{"UID":"1002","Name":"Bruno","ScorePoints":0,"ScoreTime":14250,"HasReplay":true,"ScoreId":502}]})";
+
+FakeAnswer page(const char* title) {
+  FakeAnswer a = FakeAnswer::text(std::string("<html><body><h1>") + title + "</h1></body></html>");
+  a.contentType = "text/html";
+  return a;
+}
+
+}  // namespace
+
+void addMakerRoutes(FakeServer& server, const MakerRouteOptions& options) {
+  // The maker's web host.
+  server.route("GET", "/wq_dialog_check.jsp",
+               FakeAnswer::json(std::string("{") + kRemoteSettings + (options.dialog ? kDialog : "") + "}"));
+  server.route("GET", "/sarnovo_rate_this.jsp", page("Rate Pellimar"));
+  server.route("GET", "/sarnovo_more_apps.jsp", page("More apps"));
+  server.route("GET", "/universal_download.jsp", page("Get Pellimar"));
+
+  // The game server: one address, the command in the form body.
+  server.route("POST", "/kd/s/CP", [](const RecordedRequest& r) {
+    const std::string command = r.param("Command");
+    if (command == "Games_NewUser") return FakeAnswer::json(R"({"status":0})");
+    if (command == "Games_ReportScore") return FakeAnswer::json(R"({"status":0,"newPersonalBest":true,"ScoreId":1001})");
+    if (command == "Games_GetLeaderboard") return FakeAnswer::json(kBoard);
+    return FakeAnswer::json(R"({"status":1})");
+  });
+  server.route("POST", "/kd/s/Ctrl", FakeAnswer::json(R"({"status":0})"));
+
+  // The advertising network's install endpoint: its answer is not read.
+  server.route("GET", "/redeem.php", FakeAnswer::text("OK"));
+  server.route("GET", "/redeem_android.php", FakeAnswer::text("OK"));
+}
+
+}  // namespace pellimar_test

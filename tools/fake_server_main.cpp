@@ -1,0 +1,84 @@
+// The fake of the maker's hosts, run by hand: point the game's host settings at it to
+// try the online screens without the real services.
+//   pellimar_fake_server --port 8080 [--https DIR] [--dialog]
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "fake_maker_routes.h"
+#include "fake_server.h"
+#include "test_certificate.h"
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: pellimar_fake_server --port N [--https DIR] [--dialog]\n"
+               "  --https DIR  speak https with a certificate made now; its authority is written to DIR\n"
+               "  --dialog     the dialog check asks for the server dialog\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int port = -1;
+  std::string certDir;
+  pellimar_test::MakerRouteOptions options;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--port" && i + 1 < argc) {
+      char* end = nullptr;
+      long p = std::strtol(argv[++i], &end, 10);
+      if (!end || *end || p < 1 || p > 65535) return usage();
+      port = static_cast<int>(p);
+    } else if (a == "--https" && i + 1 < argc) {
+      certDir = argv[++i];
+    } else if (a == "--dialog") {
+      options.dialog = true;
+    } else {
+      return usage();
+    }
+  }
+  if (port < 0) return usage();
+
+  // Stopped by Ctrl-C or a kill: wait for either signal on this thread.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  std::unique_ptr<pellimar_test::TestCertificate> cert;
+  std::unique_ptr<pellimar_test::FakeServer> server;
+  std::string caFile;
+  if (!certDir.empty()) {
+    cert = std::make_unique<pellimar_test::TestCertificate>("Pellimar Fake Server CA");
+    caFile = certDir + "/pellimar-fake-ca.pem";
+    if (!cert->ok() || !cert->writeAuthorityFile(caFile)) {
+      std::fprintf(stderr, "pellimar_fake_server: cannot write %s\n", caFile.c_str());
+      return 1;
+    }
+    server = std::make_unique<pellimar_test::FakeServer>(*cert);
+  } else {
+    server = std::make_unique<pellimar_test::FakeServer>();
+  }
+  pellimar_test::addMakerRoutes(*server, options);
+  server->onRequest([](const pellimar_test::RecordedRequest& r) {
+    std::printf("%s %s\n", r.method.c_str(), r.path.c_str());
+    std::fflush(stdout);
+  });
+  if (!server->start(port)) {
+    std::fprintf(stderr, "pellimar_fake_server: cannot listen on 127.0.0.1:%d\n", port);
+    return 1;
+  }
+  std::printf("serving %s\n", server->url().c_str());
+  if (!caFile.empty()) std::printf("certificate authority: %s\n", caFile.c_str());
+  std::fflush(stdout);
+  int sig = 0;
+  sigwait(&stopSignals, &sig);
+  server->stop();
+  return 0;
+}
