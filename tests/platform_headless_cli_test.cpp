@@ -56,6 +56,15 @@ TEST(PlatformHeadlessCli, MalformedScriptLineIsNamed) {
   EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
 }
 
+TEST(PlatformHeadlessCli, AlertLineWithNoAlertWaitingFailsTheRun) {
+  TempDir dir;
+  writeFile(dir.file("alert.txt"), "# the title screen shows no alert\n500 alert 1\n2600 quit\n");
+  GameRun r = runGame(dir, {"--headless", "--userdir", dir.path(), "--script", dir.file("alert.txt")});
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("script line 2"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("no alert is waiting"), std::string::npos) << r.err;
+}
+
 TEST(PlatformHeadlessCli, BadCommandLineGivesOneLineMessage) {
   const std::vector<std::string> cases[] = {
       {"--headless", "--bogus"},

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <optional>
 
+#include "platform/alerts.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/strict_numbers.h"
@@ -327,9 +328,25 @@ void Engine::runScript() {
       input_.dispatchAccelerometer(e.x, e.y, e.z);
     else if (e.kind == "text" && !input_.dispatchTextInput(e.arg))
       std::fprintf(stderr, "script line %d: no text box has the focus\n", e.line);
-    else if (e.kind == "quit")
+    else if (e.kind == "alert") {
+      if (!pressAlertButton(e)) return;
+    } else if (e.kind == "quit")
       quit(0);
   }
+}
+
+bool Engine::pressAlertButton(const ScriptEvent& e) {
+  auto fail = [&](const std::string& why) {
+    std::fprintf(stderr, "script line %d: alert %d at %g ms: %s\n", e.line, e.button, e.timeMs, why.c_str());
+    quit(1);
+    return false;
+  };
+  auto& alerts = pendingAlerts();
+  if (alerts.empty()) return fail("no alert is waiting");
+  if (e.button > static_cast<int>(alerts.front().buttons.size()))
+    return fail("the oldest alert has " + std::to_string(alerts.front().buttons.size()) + " button(s)");
+  answerAlert(0, e.button);
+  return true;
 }
 
 void Engine::runShots() {

@@ -116,6 +116,8 @@ class Engine {
  private:
   void pollEvents();
   void runScript();
+  // A script's "alert N" line; false (and the run ends with an error) when it cannot.
+  bool pressAlertButton(const ScriptEvent& e);
   void runShots();
   Options opts_;
   DeviceInfo device_;

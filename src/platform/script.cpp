@@ -89,6 +89,10 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
     } else if (e.kind == "shot") {
       if (w.size() != 3) return fail("expected: T shot FILE.png");
       e.arg = w[2];
+    } else if (e.kind == "alert") {
+      long long n = 0;
+      if (w.size() != 3 || !readWholeIn(w[2], 1, 3, n)) return fail("expected: T alert N (a button number, 1 to 3)");
+      e.button = static_cast<int>(n);
     } else if (e.kind == "quit") {
       if (w.size() != 2) return fail("expected: T quit");
     } else {

@@ -6,6 +6,7 @@
 //   T shot FILE.png   (screenshot of what the screen shows at T)
 //   T text REST       (REST, after one blank, typed into the focused text box; "\n" is
 //                      a line break, "\\" a backslash; "#" here is part of the text)
+//   T alert N         (presses button N, from 1, of the oldest alert waiting)
 //   T quit
 // Elsewhere "#" starts a comment; blank lines are skipped.
 #include <string>
@@ -20,9 +21,10 @@ constexpr double kStrongestTilt = 100;                // in g; real readings sta
 
 struct ScriptEvent {
   double timeMs = 0;
-  std::string kind;  // "touch", "key", "tilt", "shot", "text", "quit"
+  std::string kind;  // "touch", "key", "tilt", "shot", "text", "alert", "quit"
   std::string arg;   // touch phase, key name, file or typed text
   double x = 0, y = 0, z = 0;
+  int button = 0;  // alert: 1-based
   int line = 0;
 };
 
