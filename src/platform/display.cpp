@@ -107,22 +107,43 @@ Affine DisplayObject::contentTransform() const {
   return m;
 }
 
-Bounds DisplayObject::contentBounds() const {
-  Bounds local = localBounds();
+namespace {
+// The axis-aligned box around a local box mapped by m.
+Bounds mapped(const Bounds& local, const Affine& m) {
   Bounds out;
   if (local.empty) return out;
-  if (isGroup()) {
-    // A group's box is the union of its children's boxes.
-    for (const auto& c : static_cast<const Group*>(this)->children()) out.add(c->contentBounds());
-    return out;
-  }
-  Affine m = contentTransform();
   for (auto [px, py] : {std::pair{local.xMin, local.yMin}, {local.xMax, local.yMin}, {local.xMax, local.yMax},
                         {local.xMin, local.yMax}}) {
     Vec2 p = m.apply(px, py);
     out.add(p.x, p.y);
   }
   return out;
+}
+
+Bounds intersection(const Bounds& a, const Bounds& b) {
+  Bounds out;
+  if (a.empty || b.empty) return out;
+  double x0 = std::max(a.xMin, b.xMin), y0 = std::max(a.yMin, b.yMin);
+  double x1 = std::min(a.xMax, b.xMax), y1 = std::min(a.yMax, b.yMax);
+  if (x0 > x1 || y0 > y1) return out;
+  out.add(x0, y0);
+  out.add(x1, y1);
+  return out;
+}
+}  // namespace
+
+Bounds DisplayObject::contentBounds() const {
+  Bounds local = localBounds();
+  if (local.empty) return {};
+  if (isGroup()) {
+    // A group's box is the union of its children's boxes, cut to its clip.
+    auto* g = static_cast<const Group*>(this);
+    Bounds out;
+    for (const auto& c : g->children()) out.add(c->contentBounds());
+    if (!g->clip().empty) out = intersection(out, mapped(g->clip(), contentTransform()));
+    return out;
+  }
+  return mapped(local, contentTransform());
 }
 
 void DisplayObject::removeSelf() {
@@ -196,24 +217,30 @@ void Group::toFront(DisplayObject* obj) {
 
 Bounds Group::localBounds() const {
   Bounds b;
-  for (const auto& c : children_) {
-    Bounds cb = c->localBounds();
-    if (cb.empty) continue;
-    Affine m = c->localTransform();
-    for (auto [px, py] : {std::pair{cb.xMin, cb.yMin}, {cb.xMax, cb.yMin}, {cb.xMax, cb.yMax}, {cb.xMin, cb.yMax}}) {
-      Vec2 p = m.apply(px, py);
-      b.add(p.x, p.y);
-    }
-  }
-  return b;
+  for (const auto& c : children_) b.add(mapped(c->localBounds(), c->localTransform()));
+  return clip_.empty ? b : intersection(b, clip_);
+}
+
+void Group::setClip(double x0, double y0, double x1, double y1) {
+  clip_ = Bounds{};
+  clip_.add(x0, y0);
+  clip_.add(x1, y1);
+}
+
+bool Group::clipContains(double cx, double cy) const {
+  if (clip_.empty) return true;
+  Vec2 p = contentToLocal(cx, cy);
+  return clip_.contains(p.x, p.y);
 }
 
 void Group::draw(Renderer& r, const Affine& toPixels, double alpha) {
   if (!visible_) return;
   Affine m = toPixels * localTransform();
   double a = alpha * alpha_;
+  if (!clip_.empty && !r.pushClip(clip_, m)) return;  // nothing of it is on screen
   // Copy: a child's draw never changes the list, but keep iteration safe anyway.
   for (size_t i = 0; i < children_.size(); ++i) children_[i]->draw(r, m, a);
+  if (!clip_.empty) r.popClip();
 }
 
 void Group::markRemoved() {

@@ -126,6 +126,14 @@ class Group : public DisplayObject {
   // Detaches without removing (used when moving an object to another group).
   ObjectPtr detach(DisplayObject* obj);
 
+  // A clip rectangle in the group's own coordinates: its children draw only inside it
+  // (and inside any clip around the group; a turned group draws within the upright box
+  // around it), and touches outside it don't reach them.
+  void setClip(double x0, double y0, double x1, double y1);
+  void clearClip() { clip_ = Bounds{}; }
+  const Bounds& clip() const { return clip_; }  // empty: no clip
+  bool clipContains(double contentX, double contentY) const;
+
   Bounds localBounds() const override;
   void draw(Renderer& r, const Affine& toPixels, double alpha) override;
   bool isGroup() const override { return true; }
@@ -135,6 +143,7 @@ class Group : public DisplayObject {
 
  private:
   std::vector<ObjectPtr> children_;
+  Bounds clip_;
 };
 
 using GroupPtr = std::shared_ptr<Group>;

@@ -9,7 +9,9 @@ void collect(const ObjectPtr& o, double x, double y, std::vector<ObjectPtr>& out
   // Hidden objects take no touches; transparent ones do.
   if (!o->isVisible() || o->isRemoved()) return;
   if (o->isGroup()) {
-    auto& kids = static_cast<Group&>(*o).children();
+    auto& g = static_cast<Group&>(*o);
+    if (!g.clipContains(x, y)) return;  // what the clip hides takes no touches
+    auto& kids = g.children();
     for (size_t i = kids.size(); i-- > 0;) collect(kids[i], x, y, out);
   }
   if (o->touch && o->contentBounds().contains(x, y)) out.push_back(o);

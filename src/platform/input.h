@@ -1,8 +1,9 @@
 #pragma once
 // Touches, the back key, typed text and the accelerometer. Touches go to the topmost
 // shown object under the finger that has a listener; an unhandled touch falls through
-// to what lies beneath and finally to the global listeners. A focused object receives
-// every later phase of its touch; its removal drops the focus silently. Typed text and
+// to what lies beneath and finally to the global listeners; what a group's clip hides
+// takes none. A focused object receives every later phase of its touch; its removal
+// drops the focus silently. Typed text and
 // editing keys go to the one text target that holds the keyboard focus; the system's
 // text input (and its on-screen keyboard) runs only while one does.
 #include <functional>

@@ -130,6 +130,30 @@ void Renderer::strokeSegment(Vec2 a, Vec2 b, double width, const Affine& m, cons
   fillPolygon(p, 4, m, c, alpha);
 }
 
+bool Renderer::pushClip(const Bounds& local, const Affine& m) {
+  Bounds px;
+  for (auto [x, y] : {std::pair{local.xMin, local.yMin}, {local.xMax, local.yMin}, {local.xMax, local.yMax},
+                      {local.xMin, local.yMax}}) {
+    Vec2 p = m.apply(x, y);
+    px.add(p.x, p.y);
+  }
+  // Edges round to the nearest pixel, so clips that meet neither overlap nor leave a gap.
+  int x0 = static_cast<int>(std::lround(px.xMin)), y0 = static_cast<int>(std::lround(px.yMin));
+  SDL_Rect want{x0, y0, static_cast<int>(std::lround(px.xMax)) - x0, static_cast<int>(std::lround(px.yMax)) - y0};
+  SDL_Rect outer = clips_.empty() ? SDL_Rect{0, 0, pw_, ph_} : clips_.back();
+  SDL_Rect in;
+  if (want.w <= 0 || want.h <= 0 || !SDL_IntersectRect(&want, &outer, &in)) return false;
+  clips_.push_back(in);
+  SDL_RenderSetClipRect(r_, &in);
+  return true;
+}
+
+void Renderer::popClip() {
+  if (clips_.empty()) return;
+  clips_.pop_back();
+  SDL_RenderSetClipRect(r_, clips_.empty() ? nullptr : &clips_.back());
+}
+
 TTF_Font* Renderer::font(const std::string& name, int pixelSize) {
   auto key = std::make_pair(name, pixelSize);
   auto it = fonts_.find(key);

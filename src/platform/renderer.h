@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/device.h"
 #include "platform/geometry.h"
@@ -46,6 +47,12 @@ class Renderer {
   void fillPolygon(const Vec2* pts, int n, const Affine& m, const Color& c, double alpha);  // convex
   void strokeSegment(Vec2 a, Vec2 b, double width, const Affine& m, const Color& c, double alpha);
 
+  // Limits drawing to the pixel box around the local box mapped by m, within the clip
+  // already in force; false (and nothing pushed) when that leaves no pixel.
+  bool pushClip(const Bounds& local, const Affine& m);
+  // Restores the clip in force before the matching pushClip.
+  void popClip();
+
   // White text in a TrueType font at a pixel size; nullptr when the font is missing.
   std::shared_ptr<Texture> renderText(const std::string& text, const std::string& font, int pixelSize);
   // Text size in content units at the given point size.
@@ -62,6 +69,7 @@ class Renderer {
   double scale_ = 1, ox_ = 0, oy_ = 0;
   int pw_ = 0, ph_ = 0;
   std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+  std::vector<SDL_Rect> clips_;
 };
 
 // Font files are looked up in the resource folder's "fonts/", then among the program's
