@@ -244,6 +244,7 @@ void Group::draw(Renderer& r, const Affine& toPixels, double alpha) {
 }
 
 void Group::markRemoved() {
+  interceptTouch = nullptr;
   DisplayObject::markRemoved();
   for (auto& c : children_) {
     c->markRemoved();

@@ -134,6 +134,11 @@ class Group : public DisplayObject {
   const Bounds& clip() const { return clip_; }  // empty: no clip
   bool clipContains(double contentX, double contentY) const;
 
+  // Sees the "moved" phases of a touch that an object inside the group holds the focus
+  // of. Returning true takes the touch over: the holder gets a "cancelled" phase and
+  // the group's own touch listener gets this and every later phase.
+  TouchListener interceptTouch;
+
   Bounds localBounds() const override;
   void draw(Renderer& r, const Affine& toPixels, double alpha) override;
   bool isGroup() const override { return true; }

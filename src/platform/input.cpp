@@ -16,6 +16,21 @@ void collect(const ObjectPtr& o, double x, double y, std::vector<ObjectPtr>& out
   }
   if (o->touch && o->contentBounds().contains(x, y)) out.push_back(o);
 }
+
+// The nearest group around the focus holder that takes its touch over.
+ObjectPtr interceptor(DisplayObject& holder, TouchEvent& e) {
+  ObjectPtr g = holder.parent() ? holder.parent()->shared_from_this() : nullptr;
+  while (g) {
+    auto& group = static_cast<Group&>(*g);
+    if (!group.isRemoved() && group.interceptTouch && group.touch) {
+      auto fn = group.interceptTouch;
+      e.target = &group;
+      if (fn(e)) return g;
+    }
+    g = group.parent() ? group.parent()->shared_from_this() : nullptr;
+  }
+  return nullptr;
+}
 }  // namespace
 
 std::vector<ObjectPtr> hitTest(Group& root, double x, double y) {
@@ -107,6 +122,17 @@ void Input::dispatchTouch(Group& root, const std::string& phase, double x, doubl
 
   if (t.hasFocus) {
     auto f = t.focus.lock();
+    if (f && !f->isRemoved() && f->touch && phase == "moved") {
+      if (auto taker = interceptor(*f, e)) {
+        TouchEvent cancel = e;
+        cancel.phase = "cancelled";
+        cancel.target = f.get();
+        auto fn = f->touch;
+        fn(cancel);
+        setFocus(taker.get(), id);
+        f = taker;
+      }
+    }
     if (f && !f->isRemoved() && f->touch) {
       e.target = f.get();
       auto fn = f->touch;  // the handler may remove its own object

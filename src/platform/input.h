@@ -3,7 +3,8 @@
 // shown object under the finger that has a listener; an unhandled touch falls through
 // to what lies beneath and finally to the global listeners; what a group's clip hides
 // takes none. A focused object receives every later phase of its touch; its removal
-// drops the focus silently. Typed text and
+// drops the focus silently, and a group around it may take a moving touch over (the
+// holder then gets "cancelled"; see Group::interceptTouch). Typed text and
 // editing keys go to the one text target that holds the keyboard focus; the system's
 // text input (and its on-screen keyboard) runs only while one does.
 #include <functional>
