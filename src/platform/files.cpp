@@ -228,4 +228,9 @@ bool fileExists(const std::string& fullPath) {
   return fs::exists(fullPath, ec);
 }
 
+bool isPlainFileName(const std::string& name) {
+  return !name.empty() && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos &&
+         name.find("..") == std::string::npos;
+}
+
 }  // namespace platform

@@ -39,5 +39,8 @@ bool writeTextFileAtomic(const std::string& fullPath, const std::string& text);
 // Removes the temporary files that runs killed during writeTextFileAtomic left beside fullPath.
 void removeLeftoverTemporaries(const std::string& fullPath);
 bool fileExists(const std::string& fullPath);
+// A name that stays in the folder it is looked up in: not empty, no slash or backslash,
+// no "..", no NUL.
+bool isPlainFileName(const std::string& name);
 
 }  // namespace platform
