@@ -1,5 +1,6 @@
 // The game binary played headless as a player would: title, Play, the map, level 1-1's
 // popup, four jewels stacked, the results, Next, and the back key to the map.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -48,6 +49,32 @@ TEST(EndToEnd, PlayTheFirstLevelFromTheTitleScreen) {
   EXPECT_NE(data.find("best_scores:Simple Start="), std::string::npos) << data;
   EXPECT_NE(data.find("best_stars:Simple Start="), std::string::npos) << data;
   EXPECT_NE(data.find("last_stage_played=1"), std::string::npos) << data;
+}
+
+// Without a login only the development simulator opens the online challenge; the
+// leaderboard is a grey stand-in scene for now, while the login popup leaves the
+// title's backdrop showing at the screen's left edge.
+TEST(EndToEnd, OnlineChallengeOpensWithoutALoginOnlyInTheSimulator) {
+  struct Case {
+    const char* device;
+    bool opened;
+  } cases[] = {{"simulator=true", true}, {"simulator=false", false}, {"model=PC", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    TempDir dir;
+    const std::string shot = dir.file("after.png"), scriptFile = dir.file("online.txt");
+    std::ofstream(scriptFile) << "1600 touch began 160 344\n1650 touch ended 160 344\n2500 shot " << shot << "\n";
+    auto run = runGame(dir, {"--headless", "--userdir", dir.file("user"), "--device", c.device, "--script", scriptFile});
+    ASSERT_EQ(run.status, 0) << run.err;
+    SDL_Surface* s = IMG_Load(shot.c_str());
+    ASSERT_NE(s, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    const Uint8* p = static_cast<const Uint8*>(rgba->pixels) + 600 * rgba->pitch + 10 * 4;  // content (5, 300)
+    bool grey = p[0] == 128 && p[1] == 128 && p[2] == 128;
+    EXPECT_EQ(grey, c.opened);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(s);
+  }
 }
 
 }  // namespace

@@ -73,6 +73,7 @@ TEST(PlatformHeadlessCli, BadCommandLineGivesOneLineMessage) {
       {"--headless", "--device", "screen=99999999999x960"},
       {"--headless", "--device", "scale=nan"},
       {"--headless", "--device", "scale=inf"},
+      {"--headless", "--device", "simulator=yes"},
       {"--headless", "--run-ms", "soon"},
       {"--headless", "--run-ms", "nan"},
       {"--headless", "--run-ms", "inf"},

@@ -88,12 +88,17 @@ TEST(PlatformDevice, OverridesApply) {
   EXPECT_EQ(d.scale, 4);
   EXPECT_EQ(platform::applyDeviceOverride(d, "model=Tablet"), "");
   EXPECT_EQ(d.model, "Tablet");
+  EXPECT_EQ(platform::applyDeviceOverride(d, "simulator=true"), "");
+  EXPECT_TRUE(d.simulator);
+  EXPECT_EQ(platform::applyDeviceOverride(d, "simulator=false"), "");
+  EXPECT_FALSE(d.simulator);
 }
 
 TEST(PlatformDevice, BadOverridesAreRefusedAndChangeNothing) {
   for (const char* bad : {"screen=12", "screen=0x480", "screen=640by960", "screen=640x960junk", "screen=+640x960",
                           "screen=99999999999x960", "screen=640x9000", "scale=-1", "scale=0", "scale=two", "scale=nan",
-                          "scale=inf", "scale=1e400", "scale=2junk", "scale=100", "foo=1", "screen"}) {
+                          "scale=inf", "scale=1e400", "scale=2junk", "scale=100", "foo=1", "screen", "simulator=yes",
+                          "simulator=1", "simulator=TRUE", "simulator="}) {
     DeviceInfo d;
     d.model = "Before";
     std::string err = platform::applyDeviceOverride(d, bad);
@@ -102,6 +107,7 @@ TEST(PlatformDevice, BadOverridesAreRefusedAndChangeNothing) {
     EXPECT_EQ(d.screenH, 960) << bad;
     EXPECT_EQ(d.scale, 0) << bad;
     EXPECT_EQ(d.model, "Before") << bad;
+    EXPECT_FALSE(d.simulator) << bad;
   }
 }
 

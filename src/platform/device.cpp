@@ -72,6 +72,9 @@ std::string applyDeviceOverride(DeviceInfo& d, const std::string& kv) {
     double s = 0;
     if (!readNumberIn(v, 0, kLargestScale, s) || s <= 0) return "bad scale '" + v + "'";
     d.scale = s;
+  } else if (k == "simulator") {
+    if (v != "true" && v != "false") return "bad simulator value '" + v + "' (expected true or false)";
+    d.simulator = v == "true";
   } else {
     return "unknown device key '" + k + "'";
   }

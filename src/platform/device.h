@@ -12,7 +12,7 @@ struct DeviceInfo {
   std::string country, language;  // empty when the system gives none
   int screenW = 640, screenH = 960;  // pixels, portrait
   double scale = 0;  // pixels per content unit for choosing "@2x"/"@4x"; 0 = from the letterbox
-  bool simulator = false;
+  bool simulator = false;  // the development simulator
 };
 
 // The size of the content area in content units.
@@ -31,7 +31,7 @@ const char* imageSuffix(double scale);
 
 DeviceInfo detectDevice();
 // Applies "key=value" overrides (platform, model, arch, country, language, screen=WxH,
-// scale); returns an error text for a bad one.
+// scale, simulator=true|false); returns an error text for a bad one.
 std::string applyDeviceOverride(DeviceInfo& d, const std::string& keyValue);
 
 // Content units per screen pixel, as the engine reports it: single precision.
