@@ -1,5 +1,6 @@
 // Level-play screen art: jewels, count-in words, results, stars, round buttons, the tilt
-// widget, particles, the popup panel and the title-screen buttons.
+// widget, particles, the popup panel, and the buttons of the title screen, the
+// leaderboard and the replay player.
 #include <functional>
 #include <string>
 #include <vector>
@@ -252,6 +253,23 @@ void iconNext(cairo_t* cr) {
   cairo_fill(cr);
 }
 
+void iconBack(cairo_t* cr) {
+  cairo_scale(cr, -1, 1);
+  iconNext(cr);
+}
+
+// A short word as the pictogram, such as a playback speed.
+Icon iconWord(const std::string& word) {
+  return [word](cairo_t* cr) {
+    cairo_save(cr);
+    centredTextPath(cr, word, 0, 0.02, 1.15, 0.95);
+    cairo_set_line_width(cr, 0.06);
+    cairo_stroke_preserve(cr);
+    cairo_fill(cr);
+    cairo_restore(cr);
+  };
+}
+
 void iconCamera(cairo_t* cr) {
   roundRect(cr, -0.6, -0.28, 1.2, 0.78, 0.14);
   cairo_fill(cr);
@@ -455,6 +473,9 @@ ART_GENERATOR(play_buttons) {
   roundButton(kDir + "btn_home_45x48_2x.png", 45, 48, ui, iconHome);
   roundButton(kDir + "btn_music_enabled_45x48_2x.png", 45, 48, ui, iconNote);
   roundButton(kDir + "btn_music_disabled_45x48_2x.png", 45, 48, ui, iconNoteOff);
+  roundButton(kDir + "btn_back_45x48_2x.png", 45, 48, ui, iconBack);
+  roundButton(kDir + "btn4x_45x48_2x.png", 45, 48, ui, iconWord("4x"));
+  roundButton(kDir + "btn8x_45x48_2x.png", 45, 48, ui, iconWord("8x"));
   roundButton(kDir + "level_select/popup_close_button_68x72.png", 68, 72, uiRed(), iconClose);
   roundButton(kDir + "btn_facebook_128x128.png", 128, 128, uiBlue(), iconPeople, 1.05);
   roundButton(kDir + "btn_twitter_128x128.png", 128, 128, uiSky(), iconBird, 1.05);
@@ -486,6 +507,11 @@ ART_GENERATOR(play_pills) {
   pillButton(kDir + "btn_tweet_365x128.png", 365, 128, uiSky(), "Tweet", iconBird);
   pillButton(kDir + "level_select/btn_play_99x42_2x.png", 99, 42, uiGreen(), "Play");
   pillButton(kDir + "level_select/btn_view_leaderboard_166x32_2x.png", 166, 32, uiOrange(), "View leaderboard");
+  pillButton(kDir + "btn_global_86x38_2x.png", 86, 38, uiOrange(), "Global");
+  pillButton(kDir + "btn_friends_86x38_2x.png", 86, 38, uiOrange(), "Friends");
+  pillButton(kDir + "btn_invite_friends_157x38_2x.png", 157, 38, uiBlue(), "Invite friends", iconPeople);
+  pillButton(kDir + "btn_watch_it_76x30_2x.png", 76, 30, uiGreen(), "Watch it");
+  pillButton(kDir + "btn_challenge_114x30_2x.png", 114, 30, uiRed(), "Challenge", iconPeople);
 }
 
 // ---- tilt widget ----------------------------------------------------------------------
