@@ -64,6 +64,30 @@ std::shared_ptr<Image> drawMusicButton(Group& parent, bool logToBoth, int heldTo
 
 std::shared_ptr<Image> drawMusicButton(Group& parent, bool logToBoth) { return drawMusicButton(parent, logToBoth, -1); }
 
+void buildSunriseBackdrop(Group& g) {
+  if (auto sky = utils::newImageRect(g, "title_screen/title_screen_bg_320x480_2x.png", screenWidth, screenHeight))
+    sky->setPosition(centerX, centerY);
+  if (auto whole = utils::newImageRectNoGroup("title_screen/sunrise_320x480_2x.png", screenWidth, screenHeight)) {
+    auto rays = make<Group>();
+    rays->name = "sunrise";
+    g.insert(rays);
+    rays->insert(whole);
+    rays->setPosition(centerX, centerY);
+    rays->setScale(1.8, 1.8);
+    rays->setRotation(-360);
+    auto& o = utils::pulseOptions(rays);
+    o.origX = centerX;
+    o.origY = centerY;
+    o.origRotation = -360;
+    o.rotDiff1 = 3600;
+    o.rotDiff2 = -3600;
+    o.pulseTime1 = o.pulseTime2 = 250000;
+    utils::pulseMove1(rays);
+  }
+  if (auto ground = utils::newImageRect(g, "title_screen/ground_320x181_2x.png", screenWidth, 181))
+    ground->setPosition(centerX, screenBottom - 181.0 / 2);
+}
+
 Panel newPanel(double w, double h) {
   Panel p;
   p.group = make<Group>();

@@ -1,6 +1,6 @@
 #pragma once
-// Pieces the title screen and the stage map share: the music switch, the popup panel
-// and the social-network login popup.
+// Pieces the title screen, the stage map and the leaderboard share: the music switch,
+// the sunrise backdrop, the popup panel and the social-network login popup.
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +14,10 @@ namespace pellimar::screens {
 // also while a popup is open, and redraws itself. logToBoth: its events also go to the
 // analytics service.
 std::shared_ptr<platform::Image> drawMusicButton(platform::Group& parent, bool logToBoth);
+
+// The title screen's backdrop, which the leaderboard shares: the sky over the visible
+// area, the sunrise rays turning slowly about the centre, the ground along the bottom.
+void buildSunriseBackdrop(platform::Group& g);
 
 // The popup panel with its close button at the top-right corner.
 struct Panel {

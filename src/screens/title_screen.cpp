@@ -107,34 +107,8 @@ void twitterFailed() {
   logEventBoth("Tweet failed");
 }
 
-// The rays turn slowly about the content centre.
-std::shared_ptr<Group> sunriseRays(Group& g) {
-  auto whole = utils::newImageRectNoGroup("title_screen/sunrise_320x480_2x.png", screenWidth, screenHeight);
-  if (!whole) return nullptr;
-  auto rays = make<Group>();
-  rays->name = "sunrise";
-  g.insert(rays);
-  rays->setPosition(centerX, centerY);
-  rays->insert(whole);
-  whole->setPosition(0, 0);
-  return rays;
-}
-
 void buildBackdrop(Group& g) {
-  picture(g, "title_screen/title_screen_bg_320x480_2x.png", screenWidth, screenHeight, centerX, centerY);
-  if (auto rays = sunriseRays(g)) {
-    rays->setScale(1.8, 1.8);
-    rays->setRotation(-360);
-    auto& o = utils::pulseOptions(rays);
-    o.origX = centerX;
-    o.origY = centerY;
-    o.origRotation = -360;
-    o.rotDiff1 = 3600;
-    o.rotDiff2 = -3600;
-    o.pulseTime1 = o.pulseTime2 = 250000;
-    utils::pulseMove1(rays);
-  }
-  picture(g, "title_screen/ground_320x181_2x.png", screenWidth, 181, centerX, screenBottom - 181.0 / 2);
+  screens::buildSunriseBackdrop(g);
   pulseAlpha(picture(g, "title_screen/ground_sparkles_320x160_2x.png", screenWidth, 160, centerX, screenBottom - 80),
              1, 600, 0.1, 2000);
 
