@@ -4,15 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/constants.h"
+#include "app/device_profile.h"
 #include "app/layout.h"
 #include "app/outside_services.h"
 #include "app/remote_setting_values.h"
 #include "app/stash.h"
+#include "app/utils_device_facts.h"
 #include "app/utils_images.h"
 #include "app/utils_message.h"
 #include "app/utils_server.h"
@@ -79,6 +82,64 @@ TEST(UtilsContainsNonAscii, AnyByteAbove127) {
   EXPECT_FALSE(utils::containsNonAscii("Plain name 123 ~\x7f"));
   EXPECT_TRUE(utils::containsNonAscii("Jos\xc3\xa9"));
   EXPECT_TRUE(utils::containsNonAscii("\x80"));
+}
+
+TEST(UtilsRot, ShiftsPrintableAsciiOnly) {
+  struct Row {
+    std::string in;
+    int count;
+    std::string out;
+  };
+  const Row rows[] = {
+      {"abc", 1, "bcd"},
+      {"~", 1, " "},               // wraps from the last printable to the blank
+      {" ", -1, "~"},
+      {"Hello", 95, "Hello"},      // a whole turn
+      {"Hello", -190, "Hello"},
+      {"Az", 96, "B{"},
+      {"a\tb\n", 3, "d\te\n"},    // control bytes stay
+      {"\x7f\x1f", 5, "\x7f\x1f"},
+      {"J\xc3\xa9!", 2, "L\xc3\xa9#"},  // both bytes of a multi-byte character stay
+      {"", 7, ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::PrintToString(r.in) + " by " + std::to_string(r.count));
+    EXPECT_EQ(utils::rot(r.in, r.count), r.out);
+  }
+}
+
+TEST(UtilsRot, RoundTripGivesTheTextBack) {
+  std::string all;
+  for (int c = 0; c < 256; ++c) all.push_back(static_cast<char>(c));
+  for (int n : {1, 13, 47, 94, -200, 1000003, std::numeric_limits<int>::min() + 1}) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(utils::rot(utils::rot(all, n), -n), all);
+  }
+  // The most negative count has no negation, yet shifts like any other: it is
+  // -(95 * 22605091 + 3).
+  EXPECT_EQ(utils::rot(all, std::numeric_limits<int>::min()), utils::rot(all, -3));
+}
+
+// ---- the developer's device listing
+
+TEST(UtilsDeviceFacts, OneLinePerFact) {
+  platform_ = PlatformFlags{};
+  platform_.android = true;
+  platform_.name = "android";
+  _MODEL = "GT-P7510";
+  _ARCH = "arm";
+  _COUNTRY = "DE";
+  _LANGUAGE = "de";
+  _FPS = 60;
+  _KINDLE = _NOOK = _isIpad = false;
+  _isGalaxyTab = _isTablet = true;
+  setLayoutFromCorner(0, -26.25);
+  const std::vector<std::string> expected = {
+      "platform: android", "model: GT-P7510", "arch: arm",         "country: DE",
+      "language: de",      "fps: 60",         "kindle: false",     "nook: false",
+      "ipad: false",       "galaxy tab: true", "tablet: true",      "visible: 320 x 532.5",
+  };
+  EXPECT_EQ(utils::deviceFacts(), expected);
 }
 
 TEST(UtilsUrlEncode, FormEncoding) {

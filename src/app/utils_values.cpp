@@ -36,4 +36,15 @@ bool containsNonAscii(const std::string& text) {
   return false;
 }
 
+std::string rot(const std::string& text, int count) {
+  constexpr int kFirst = 32, kRange = 127 - kFirst;
+  const int shift = (count % kRange + kRange) % kRange;
+  std::string out = text;
+  for (char& ch : out) {
+    int c = static_cast<unsigned char>(ch);
+    if (c >= kFirst && c < kFirst + kRange) ch = static_cast<char>(kFirst + (c - kFirst + shift) % kRange);
+  }
+  return out;
+}
+
 }  // namespace pellimar::utils

@@ -10,5 +10,8 @@ namespace pellimar::utils {
 double round(double x, std::optional<int> places = {});
 std::vector<std::string> split(const std::string& text, const std::string& sep);
 bool containsNonAscii(const std::string& text);
+// Shifts every printable ASCII character (blank to '~') by count, wrapping around within
+// that range; every other byte stays as it is, so rot(rot(t, n), -n) gives t back.
+std::string rot(const std::string& text, int count);
 
 }  // namespace pellimar::utils
