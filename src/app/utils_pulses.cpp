@@ -94,4 +94,22 @@ void cancelPulse(const ObjectPtr& obj) {
   it->second.opts.pulse = {};
 }
 
+void shake(const ObjectPtr& obj) {
+  if (!obj || obj->isRemoved()) return;
+  constexpr double kStepMs = 50, kDistance = 10;
+  const double y0 = obj->y();
+  const double stops[] = {y0 + kDistance, y0 - kDistance, y0};
+  // Queued by delay rather than chained, so that the steps keep to the clock whatever
+  // the frame rate.
+  double delay = 0;
+  for (double y : stops) {
+    TweenParams p;
+    p.to(Prop::Y, y);
+    p.time = kStepMs;
+    p.delay = delay;
+    trackedTo(obj, p);
+    delay += kStepMs;
+  }
+}
+
 }  // namespace pellimar::utils

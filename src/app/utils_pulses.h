@@ -1,6 +1,6 @@
 #pragma once
-// Endless pulses: an object grows and shrinks, or swings between two offsets, until
-// stopped.
+// Attention animations: endless pulses, in which an object grows and shrinks or swings
+// between two offsets until stopped, and a short shake.
 #include <optional>
 
 #include "app/pausable_transitions.h"
@@ -29,5 +29,9 @@ void pulseMove1(const platform::ObjectPtr& obj);
 void pulseMove2(const platform::ObjectPtr& obj);
 // Stops an object's pulse (what callers do before acting on a tapped button).
 void cancelPulse(const platform::ObjectPtr& obj);
+
+// Shakes an object once: 10 units down, 10 units up from where it started, and back,
+// 50 ms each; pausable like every tween.
+void shake(const platform::ObjectPtr& obj);
 
 }  // namespace pellimar::utils
