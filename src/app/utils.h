@@ -1,7 +1,8 @@
 #pragma once
 // The shared helpers `utils`, one namespace whose parts sit in the files utils_*.h:
-// images, texts, the on-screen message, pulses, values, the developer's log line, the
-// server parameters and links, the rating prompt and the advertisement chance.
+// images, texts, the on-screen message, pulses and the shake, values, body measures, the
+// developer's log line and device listing, the server parameters and links, the rating
+// prompt and the advertisement chance.
 namespace pellimar::utils {
 
 // Loading the module: the timer and transition registries and the tablet flags.

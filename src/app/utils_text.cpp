@@ -1,8 +1,18 @@
 #include "app/utils_text.h"
 
+#include <algorithm>
+#include <cmath>
+#include <random>
+
 #include "app/constants.h"
+#include "app/layout.h"
+#include "app/pausable_transitions.h"
+#include "app/zorp_fonts.h"
+#include "platform/engine.h"
 
 namespace pellimar::utils {
+
+using platform::Engine;
 
 std::shared_ptr<platform::BitmapText> newText(platform::Group& parent, const char* charset, const std::string& text,
                                               const std::string& colour, double scale, double x, double y,
@@ -13,6 +23,53 @@ std::shared_ptr<platform::BitmapText> newText(platform::Group& parent, const cha
   t->setPosition(x, y);
   parent.insert(t);
   return t;
+}
+
+platform::GroupPtr fadingTextBlock(platform::Group& parent, const std::vector<std::string>& lines, double delayMs,
+                                   double dx, double dy) {
+  auto block = platform::make<platform::Group>();
+  double top = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    bool first = i == 0;
+    auto t = newText(*block, ZORP_FONT2, lines[i], first ? "orange" : "white", first ? 0.35 : 0.25, 0, 0);
+    double h = t->layout().height * t->yScale();
+    t->setY(top + h / 2);
+    top += h;
+  }
+  // The lines hang from y = 0; lift them so that the block's middle is its position.
+  for (auto& c : block->children()) c->translate(0, -top / 2);
+  block->setPosition(_W2 + dx, _H2 + dy);
+  parent.insert(block);
+
+  platform::TweenParams p;
+  p.to(platform::Prop::Alpha, 0);
+  p.time = 400;
+  p.delay = delayMs;
+  p.onComplete = [](platform::DisplayObject& o) { o.removeSelf(); };
+  trackedTo(block, p);
+  return block;
+}
+
+bool captureBitmapText(const char* charset, const std::string& text, double scale, const std::string& path) {
+  if (!(scale > 0) || !std::isfinite(scale)) return false;
+  auto& engine = Engine::get();
+  auto t = std::make_shared<platform::BitmapText>(charset, text, 255, 255, 255);
+  t->setScale(scale, scale);
+  // The box of its glyphs while it sits at (0, 0): the picture holds just that.
+  platform::Bounds ink = t->contentBounds();
+  if (ink.empty) return false;
+  // Anywhere the whole text stays on screen, in whole units; centred when it is too big.
+  auto spot = [&engine](double lo, double hi) {
+    if (std::ceil(lo) > std::floor(hi)) return std::round((lo + hi) / 2);
+    std::uniform_int_distribution<long> d(static_cast<long>(std::ceil(lo)), static_cast<long>(std::floor(hi)));
+    return static_cast<double>(d(engine.random()));
+  };
+  t->setPosition(spot(screenLeft - ink.xMin, screenRight - ink.xMax),
+                 spot(screenTop - ink.yMin, screenBottom - ink.yMax));
+  engine.stage().insert(t);
+  bool ok = engine.captureToFile(*t, path);
+  t->removeSelf();
+  return ok;
 }
 
 }  // namespace pellimar::utils

@@ -1,7 +1,9 @@
 #pragma once
-// A bitmap text in one of the named text colours.
+// Bitmap texts of the shared helpers: a text in one of the named text colours, a block
+// of lines that fades away, and a text captured into a picture file.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/bitmap_text.h"
 #include "platform/display.h"
@@ -12,5 +14,15 @@ namespace pellimar::utils {
 std::shared_ptr<platform::BitmapText> newText(platform::Group& parent, const char* charset, const std::string& text,
                                               const std::string& colour, double scale, double x, double y,
                                               const platform::BitmapTextOptions& opts = {});
+
+// Lines stacked in the medium charset, centred on the screen centre plus (dx, dy): the
+// first orange at scale 0.35, the others white at 0.25. After delayMs the block fades
+// out over 400 ms and is removed.
+platform::GroupPtr fadingTextBlock(platform::Group& parent, const std::vector<std::string>& lines, double delayMs,
+                                   double dx = 0, double dy = 0);
+
+// Draws a white text at a random spot of the visible area, writes what it shows to a
+// PNG or JPEG file and takes it away again; false when nothing could be written.
+bool captureBitmapText(const char* charset, const std::string& text, double scale, const std::string& path);
 
 }  // namespace pellimar::utils
