@@ -9,16 +9,16 @@ namespace art {
 
 using Draw = std::function<void(cairo_t* cr, double w, double h)>;
 
-enum class Res {
-  All,   // plain file plus "@2x" and "@4x" variants
-  Base,  // plain file only (pictures that are always scaled anyway, like jewels)
+enum class Variants {
+  All,        // plain file plus "@2x" and "@4x" variants
+  PlainOnly,  // plain file only (pictures that are always scaled anyway, like jewels)
 };
 
 // path: relative to the resources folder, e.g. "images/ZORP/btn_pause_45x48_2x.png".
 // w, h: size in content units (pixels of the plain file). The draw callback works in
 // content units; the canvas is already scaled for the variant being written.
 // ".png" files keep alpha; ".jpg" files are flattened on black.
-void image(const std::string& path, double w, double h, const Draw& draw, Res res = Res::All);
+void image(const std::string& path, double w, double h, const Draw& draw, Variants variants = Variants::All);
 
 // An image at an exact pixel size with no variants.
 void imagePx(const std::string& path, int pw, int ph, const Draw& draw);

@@ -11,20 +11,17 @@
 
 #include "app/layout.h"
 #include "art.h"
+#include "drawing/colour.h"
+#include "drawing/lettering.h"
+#include "drawing/palette.h"
+#include "drawing/shapes.h"
+#include "hint_drawing.h"
 #include "jewel_art.h"
 #include "levels/stage_definition.h"
-#include "style.h"
 
-using namespace sty;
+using namespace drawing;
 using pellimar::static_jewel_entry;
-using jewelart::Pt;
-
-// Shared with the tutorial panels.
-namespace hintart {
-void drawLevelJewel(cairo_t* cr, const std::string& shape, const std::string& colour, double w, double h);
-void lettering(cairo_t* cr, const std::string& s, double cx, double cy, double maxW, double size);
-void arrow(cairo_t* cr, const std::vector<double>& xy, bool dashed, bool twoHeads, double width);
-}  // namespace hintart
+using jewel_art::Pt;
 
 namespace {
 
@@ -42,13 +39,13 @@ std::string defaultColour(const std::string& shape, double w, double h) {
 std::vector<Pt> jewelOutline(const std::string& shape, double w, double h, double rot) {
   std::vector<Pt> v;
   if (shape == "square") {
-    for (auto& p : jewelart::squareVerts()) v.push_back({p.x * w / 256, p.y * h / 256});
+    for (auto& p : jewel_art::squareVertices()) v.push_back({p.x * w / 256, p.y * h / 256});
   } else if (shape == "triangle") {
-    for (auto& p : jewelart::triangleVerts()) v.push_back({p.x * w / 256, p.y * h / 256});
+    for (auto& p : jewel_art::triangleVertices()) v.push_back({p.x * w / 256, p.y * h / 256});
   } else if (shape == "teardrop") {
     std::vector<Pt> o;
     std::vector<size_t> k;
-    jewelart::teardropOutline(o, k);
+    jewel_art::teardropOutline(o, k);
     for (auto& p : o) v.push_back({p.x * w / 179, p.y * h / 256});
   } else {
     for (int i = 0; i < 48; ++i) {
@@ -63,17 +60,17 @@ std::vector<Pt> jewelOutline(const std::string& shape, double w, double h, doubl
 
 }  // namespace
 
-namespace hintart {
+namespace hint_art {
 // A jewel of size w x h centred on the origin, in the play pieces' look.
 void drawLevelJewel(cairo_t* cr, const std::string& shape, const std::string& colourName, double w, double h) {
-  RGB col = palette(colourName.empty() ? defaultColour(shape, w, h) : colourName);
+  RGB col = jewelColour(colourName.empty() ? defaultColour(shape, w, h) : colourName);
   cairo_save(cr);
   // Stretched to the jewel's size the way the game stretches its pictures.
   cairo_scale(cr, w / (shape == "teardrop" ? 179.0 : 256.0), h / 256.0);
-  jewelart::drawJewelPicture(cr, shape, col);
+  jewel_art::drawJewelPicture(cr, shape, col);
   cairo_restore(cr);
 }
-}  // namespace hintart
+}  // namespace hint_art
 
 namespace {
 
@@ -307,14 +304,14 @@ const std::map<int, SceneFn>& scenes() {
        }},
       // ---- stage 2
       {201,
-       [](Scene& s, const Plats& P) {
-         const auto& L = P[0];
-         const auto& R = P[1];
-         Pt a = onBar(L, barTAtX(L, 130, 40), 40);
-         Pt b = onBar(R, barTAtX(R, 190, 40), 40);
+       [](Scene& s, const Plats& plats) {
+         const auto& leftBar = plats[0];
+         const auto& rightBar = plats[1];
+         Pt a = onBar(leftBar, barTAtX(leftBar, 130, 40), 40);
+         Pt b = onBar(rightBar, barTAtX(rightBar, 190, 40), 40);
          add(s, "circle", 60, 60, 0, "red", a.x, a.y);
          Piece& g = add(s, "circle", 60, 60, 0, "red", b.x, b.y, true);
-         Pt w1 = onBar(L, barTAtX(L, 87, 25), 25), w2 = onBar(R, barTAtX(R, 233, 25), 25);
+         Pt w1 = onBar(leftBar, barTAtX(leftBar, 87, 25), 25), w2 = onBar(rightBar, barTAtX(rightBar, 233, 25), 25);
          add(s, "circle", 30, 30, 0, "white", w1.x, w1.y);
          add(s, "circle", 30, 30, 0, "white", w2.x, w2.y);
          add(s, "circle", 30, 30, 0, "white", 160, a.y - 33.5);
@@ -506,25 +503,25 @@ const std::map<int, SceneFn>& scenes() {
                            {"blue", {90, 160, 230}, 45, 180, 15, "purple"},
                            {"purple", {100, 160, 220}, 35, 0, 0, ""}};
          for (int li = 0; li < 3; ++li) {
-           const Layer& L = layers[li];
+           const Layer& layer = layers[li];
            double top = t;
-           for (double x : L.sq) top = put(s, "square", 40, 40, 0, L.c, x, t);
-           double r = L.d / 2, half = (L.sq[1] - L.sq[0] - 40) / 2;
+           for (double x : layer.sq) top = put(s, "square", 40, 40, 0, layer.c, x, t);
+           double r = layer.d / 2, half = (layer.sq[1] - layer.sq[0] - 40) / 2;
            double cy = top - std::sqrt(r * r - half * half);
-           double gx1 = (L.sq[0] + L.sq[1]) / 2, gx2 = (L.sq[1] + L.sq[2]) / 2;
-           add(s, "circle", L.d, L.d, 0, "", gx1, cy);
-           add(s, "circle", L.d, L.d, 0, "", gx2, cy, li == 2);
+           double gx1 = (layer.sq[0] + layer.sq[1]) / 2, gx2 = (layer.sq[1] + layer.sq[2]) / 2;
+           add(s, "circle", layer.d, layer.d, 0, "", gx1, cy);
+           add(s, "circle", layer.d, layer.d, 0, "", gx2, cy, li == 2);
            if (li == 2) {
              dropTo(s, s.pieces.back(), 40);
              put(s, "triangle", 70, 30, 0, "white", gx1 - 4, cy - r + 6, false);
            }
-           if (L.plankW > 0) t = put(s, "square", L.plankW, L.plankH, 0, L.plank, 160, cy - r);
+           if (layer.plankW > 0) t = put(s, "square", layer.plankW, layer.plankH, 0, layer.plank, 160, cy - r);
          }
          s.caption = "Hint: leave gaps for circles";
        }},
       {306,
-       [](Scene& s, const Plats& P) {
-         const auto& low = P[2];
+       [](Scene& s, const Plats& plats) {
+         const auto& low = plats[2];
          for (double off : {27.5, 67.5}) {
            Pt q = onBar(low, 118, off);
            add(s, "square", 40, 40, low.rotation, "yellow", q.x, q.y);
@@ -535,7 +532,7 @@ const std::map<int, SceneFn>& scenes() {
            Pt q = onBar(low, ts[i], 17.5);
            add(s, "circle", 20, 20, 0, cols[i], q.x, q.y);
          }
-         Pt g = onBar(P[0], -70, 17.5);
+         Pt g = onBar(plats[0], -70, 17.5);
          Piece& gp = add(s, "circle", 20, 20, 0, "blue", g.x, g.y, true);
          dropTo(s, gp, 40);
          arrow(s, {{g.x + 20, g.y - 2}, {170, 180}, {196, 230}, {186, 262}}, true);
@@ -744,9 +741,9 @@ const std::map<int, SceneFn>& scenes() {
          s.caption = "Hint: spread the spikes out";
        }},
       {505,
-       [](Scene& s, const Plats& P) {
+       [](Scene& s, const Plats& plats) {
          s.tilt = Tilt::Left;
-         const auto& b = P[0];
+         const auto& b = plats[0];
          for (double t : {-60.0, -20.0, 20.0, 60.0}) {
            Pt q = onBar(b, t, 7.5 + 15);
            add(s, "circle", 30, 30, 0, "blue", q.x, q.y);
@@ -885,11 +882,11 @@ struct View {
 void drawWoodFrame(cairo_t* cr) {
   roundRect(cr, 1, 1, kPicW - 2, kPicH - 2, 18);
   cairo_pattern_t* f = cairo_pattern_create_linear(0, 0, kPicW, kPicH);
-  stop(f, 0, rgb(214, 142, 70));
-  stop(f, 0.5, rgb(186, 110, 48));
-  stop(f, 1, rgb(150, 82, 32));
+  addStop(f, 0, rgb(214, 142, 70));
+  addStop(f, 0.5, rgb(186, 110, 48));
+  addStop(f, 1, rgb(150, 82, 32));
   fillWith(cr, f, true);
-  set(cr, rgb(90, 44, 14));
+  setColour(cr, rgb(90, 44, 14));
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
   // wood grain: long soft waves
@@ -916,12 +913,12 @@ void drawWoodFrame(cairo_t* cr) {
   cairo_stroke(cr);
   // cream mat
   roundRect(cr, 8.5, 8.5, kPicW - 17, kPicH - 17, 12.5);
-  set(cr, rgb(120, 62, 20));
+  setColour(cr, rgb(120, 62, 20));
   cairo_fill(cr);
   roundRect(cr, 9.5, 9.5, kPicW - 19, kPicH - 19, 11.5);
   cairo_pattern_t* m = cairo_pattern_create_linear(0, 9, 0, kPicH - 9);
-  stop(m, 0, rgb(255, 240, 206));
-  stop(m, 1, rgb(255, 248, 230));
+  addStop(m, 0, rgb(255, 240, 206));
+  addStop(m, 1, rgb(255, 248, 230));
   fillWith(cr, m);
 }
 
@@ -946,8 +943,8 @@ void woodFrame(cairo_t* cr) {
 
 void windowBackground(cairo_t* cr, const StageTint& t) {
   cairo_pattern_t* g = cairo_pattern_create_linear(0, kWinY, 0, kWinY + kWinH);
-  stop(g, 0, t.top);
-  stop(g, 1, t.bottom);
+  addStop(g, 0, t.top);
+  addStop(g, 1, t.bottom);
   cairo_rectangle(cr, kWinX, kWinY, kWinW, kWinH);
   fillWith(cr, g);
   // soft light in the upper middle
@@ -968,7 +965,7 @@ void windowBackground(cairo_t* cr, const StageTint& t) {
     }
     cairo_line_to(cr, kWinX + kWinW, kWinY + kWinH);
     cairo_close_path(cr);
-    set(cr, mix(t.top, t.floor, 0.25 + 0.12 * i), 0.28);
+    setColour(cr, mix(t.top, t.floor, 0.25 + 0.12 * i), 0.28);
     cairo_fill(cr);
   }
 }
@@ -993,7 +990,7 @@ void windowEdge(cairo_t* cr) {
   }
   cairo_restore(cr);
   roundRect(cr, kWinX - 0.6, kWinY - 0.6, kWinW + 1.2, kWinH + 1.2, 8.6);
-  set(cr, rgb(120, 62, 20));
+  setColour(cr, rgb(120, 62, 20));
   cairo_set_line_width(cr, 1.4);
   cairo_stroke(cr);
 }
@@ -1004,7 +1001,7 @@ void jewelAt(cairo_t* cr, const View& v, const std::string& shape, double w, dou
   cairo_save(cr);
   cairo_translate(cr, c.x, c.y);
   cairo_rotate(cr, rad(rot));
-  hintart::drawLevelJewel(cr, shape, colour, w * v.k, h * v.k);
+  hint_art::drawLevelJewel(cr, shape, colour, w * v.k, h * v.k);
   cairo_restore(cr);
 }
 
@@ -1086,7 +1083,7 @@ void drawArrow(cairo_t* cr, const std::vector<Pt>& pts, bool dashed, bool twoHea
     cairo_save(cr);
     double rim = pass == 2 ? 0 : width * 0.9;
     if (pass == 0) cairo_translate(cr, 0.6, 1.1);
-    set(cr, pass == 2 ? fill : rgb(95, 45, 12), pass == 0 ? 0.28 : 1);
+    setColour(cr, pass == 2 ? fill : rgb(95, 45, 12), pass == 0 ? 0.28 : 1);
     smoothPath(cr, body);
     if (dashed) cairo_set_dash(cr, dash, 2, 0);
     cairo_set_line_cap(cr, !dashed ? CAIRO_LINE_CAP_ROUND : pass < 2 ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT);
@@ -1109,19 +1106,19 @@ void drawArrow(cairo_t* cr, const std::vector<Pt>& pts, bool dashed, bool twoHea
 // only to fit maxW.
 void captionText(cairo_t* cr, const std::string& s, double cx, double cy, double maxW, double size = 17) {
   double k = size / 17;
-  Lettering L{rgb(255, 238, 120), rgb(250, 140, 20), rgb(105, 45, 10), 1.7 * k, 1.3 * k, 0.5, 0.05};
-  font(cr, size);
+  Lettering look{rgb(255, 238, 120), rgb(250, 140, 20), rgb(105, 45, 10), 1.7 * k, 1.3 * k, 0.5, 0.05};
+  useFont(cr, size);
   cairo_text_extents_t e, cap;
   cairo_text_extents(cr, s.c_str(), &e);
-  double room = maxW - 2 * L.outlineW - size * L.fat;
+  double room = maxW - 2 * look.outlineW - size * look.fat;
   if (e.width > room) size *= room / e.width;
-  font(cr, size);
+  useFont(cr, size);
   cairo_text_extents(cr, s.c_str(), &e);
   cairo_text_extents(cr, "H", &cap);
-  double fat = size * L.fat, ow = L.outlineW + fat / 2;
+  double fat = size * look.fat, ow = look.outlineW + fat / 2;
   cairo_save(cr);
   cairo_new_path(cr);
-  cairo_move_to(cr, cx - e.width / 2 - e.x_bearing, cy + cap.height / 2 - L.shadow / 2);
+  cairo_move_to(cr, cx - e.width / 2 - e.x_bearing, cy + cap.height / 2 - look.shadow / 2);
   cairo_text_path(cr, s.c_str());
   cairo_path_t* path = cairo_copy_path(cr);
   double x0, y0, x1, y1;
@@ -1133,7 +1130,7 @@ void captionText(cairo_t* cr, const std::string& s, double cx, double cy, double
     cairo_append_path(cr, path);
   };
   cairo_save(cr);
-  cairo_translate(cr, 0, L.shadow);
+  cairo_translate(cr, 0, look.shadow);
   again();
   cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
   cairo_set_line_width(cr, ow * 2);
@@ -1141,14 +1138,14 @@ void captionText(cairo_t* cr, const std::string& s, double cx, double cy, double
   cairo_fill(cr);
   cairo_restore(cr);
   again();
-  set(cr, L.outline);
+  setColour(cr, look.outline);
   cairo_set_line_width(cr, ow * 2);
   cairo_stroke_preserve(cr);
   cairo_fill(cr);
   // fill: the glyphs thickened a little, with a gradient and a gloss on the upper half
   cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
-  stop(p, 0, L.top);
-  stop(p, 1, L.bottom);
+  addStop(p, 0, look.top);
+  addStop(p, 1, look.bottom);
   again();
   cairo_set_source(cr, p);
   cairo_set_line_width(cr, fat);
@@ -1158,7 +1155,7 @@ void captionText(cairo_t* cr, const std::string& s, double cx, double cy, double
   cairo_rectangle(cr, x0 - ow, y0 - ow, x1 - x0 + 2 * ow, (y1 - y0) * 0.48 + ow);
   cairo_clip(cr);
   cairo_pattern_t* g = cairo_pattern_create_linear(0, y0 - fat, 0, (y0 + y1) / 2);
-  cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, L.glossA);
+  cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, look.glossA);
   cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0.05);
   again();
   cairo_set_source(cr, g);
@@ -1178,13 +1175,13 @@ void badgeAt(cairo_t* cr, Pt c, int n) {
   cairo_fill(cr);
   cairo_arc(cr, c.x, c.y, r, 0, 2 * kPi);
   cairo_pattern_t* g = cairo_pattern_create_linear(0, c.y - r, 0, c.y + r);
-  stop(g, 0, rgb(255, 236, 120));
-  stop(g, 1, rgb(245, 150, 25));
+  addStop(g, 0, rgb(255, 236, 120));
+  addStop(g, 1, rgb(245, 150, 25));
   fillWith(cr, g, true);
-  set(cr, rgb(110, 50, 10));
+  setColour(cr, rgb(110, 50, 10));
   cairo_set_line_width(cr, 1.3);
   cairo_stroke(cr);
-  labelText(cr, std::to_string(n), c.x, c.y + 0.3, r * 1.6, r * 1.3, rgb(110, 50, 10), 0.01, rgb(110, 50, 10));
+  fittedLabel(cr, std::to_string(n), c.x, c.y + 0.3, r * 1.6, r * 1.3, rgb(110, 50, 10), 0.01, rgb(110, 50, 10));
 }
 
 // A phone turned a little, with a curved arrow showing which way to tilt.
@@ -1194,25 +1191,25 @@ void tiltGlyph(cairo_t* cr, Pt c, Tilt t) {
   cairo_arc(cr, c.x, c.y, 25, 0, 2 * kPi);
   cairo_set_source_rgba(cr, 1, 1, 1, 0.65);
   cairo_fill_preserve(cr);
-  set(cr, rgb(120, 62, 20), 0.55);
+  setColour(cr, rgb(120, 62, 20), 0.55);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
   cairo_save(cr);
   cairo_translate(cr, c.x, c.y + 5);
   cairo_rotate(cr, ang);
   roundRect(cr, -9, -15, 18, 30, 4);
-  set(cr, rgb(55, 55, 70));
+  setColour(cr, rgb(55, 55, 70));
   cairo_fill_preserve(cr);
-  set(cr, rgb(25, 25, 35));
+  setColour(cr, rgb(25, 25, 35));
   cairo_set_line_width(cr, 1.1);
   cairo_stroke(cr);
   roundRect(cr, -6.8, -12, 13.6, 21, 1.6);
   cairo_pattern_t* sc = cairo_pattern_create_linear(0, -12, 0, 9);
-  stop(sc, 0, rgb(150, 210, 255));
-  stop(sc, 1, rgb(70, 130, 220));
+  addStop(sc, 0, rgb(150, 210, 255));
+  addStop(sc, 1, rgb(70, 130, 220));
   fillWith(cr, sc);
   cairo_arc(cr, 0, 12, 1.3, 0, 2 * kPi);
-  set(cr, rgb(150, 150, 165));
+  setColour(cr, rgb(150, 150, 165));
   cairo_fill(cr);
   cairo_restore(cr);
   // the swing arc over the top
@@ -1287,13 +1284,13 @@ void motionArrows(const std::vector<static_jewel_entry>& plats, double phase, co
   }
 }
 
-void drawHint(cairo_t* cr, const Level& L, const Scene& s) {
-  const auto& def = *L.def;
-  const std::vector<static_jewel_entry>* list = pellimar::entry(def.level_static_jewels, L.level);
+void drawHint(cairo_t* cr, const Level& target, const Scene& s) {
+  const auto& def = *target.def;
+  const std::vector<static_jewel_entry>* list = pellimar::entry(def.level_static_jewels, target.level);
   std::vector<static_jewel_entry> plats;
   if (list)
     for (auto& e : *list) plats.push_back(placed(e, s.phase));
-  const double* drop = pellimar::entry(def.level_min_drop_height, L.level);
+  const double* drop = pellimar::entry(def.level_min_drop_height, target.level);
   double dropY = drop ? pellimar::screenBottom - *drop : 0;
   std::vector<Arrow> motion;
   if (list) motionArrows(*list, s.phase, s.motion, motion);
@@ -1317,12 +1314,12 @@ void drawHint(cairo_t* cr, const Level& L, const Scene& s) {
   v.x0 = 160 - kWinW / v.k / 2;
   v.y0 = pellimar::screenBottom + kFloor - kWinH / v.k;
 
-  StageTint tn = tint(L.stage);
+  StageTint stageTint = tint(target.stage);
   woodFrame(cr);
   cairo_save(cr);
   roundRect(cr, kWinX, kWinY, kWinW, kWinH, 8);
   cairo_clip(cr);
-  windowBackground(cr, tn);
+  windowBackground(cr, stageTint);
 
   // everything of the level lives above the floor
   Pt floorL = v.map(0, pellimar::screenBottom);
@@ -1335,12 +1332,12 @@ void drawHint(cairo_t* cr, const Level& L, const Scene& s) {
     cairo_set_dash(cr, dash, 2, 0);
     cairo_move_to(cr, kWinX, a.y);
     cairo_line_to(cr, kWinX + kWinW, a.y);
-    set(cr, rgb(150, 60, 5), 0.7);
+    setColour(cr, rgb(150, 60, 5), 0.7);
     cairo_set_line_width(cr, 3.2);
     cairo_stroke(cr);
     cairo_move_to(cr, kWinX, a.y);
     cairo_line_to(cr, kWinX + kWinW, a.y);
-    set(cr, uiOrange());
+    setColour(cr, uiOrange());
     cairo_set_line_width(cr, 1.8);
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
@@ -1357,12 +1354,12 @@ void drawHint(cairo_t* cr, const Level& L, const Scene& s) {
   // the floor
   cairo_rectangle(cr, kWinX, floorL.y, kWinW, kWinY + kWinH - floorL.y);
   cairo_pattern_t* fl = cairo_pattern_create_linear(0, floorL.y, 0, kWinY + kWinH);
-  stop(fl, 0, tn.floor);
-  stop(fl, 1, darken(tn.floor, 0.3));
+  addStop(fl, 0, stageTint.floor);
+  addStop(fl, 1, darken(stageTint.floor, 0.3));
   fillWith(cr, fl);
   cairo_move_to(cr, kWinX, floorL.y + 0.5);
   cairo_line_to(cr, kWinX + kWinW, floorL.y + 0.5);
-  set(cr, lighten(tn.floor, 0.45));
+  setColour(cr, lighten(stageTint.floor, 0.45));
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
 
@@ -1396,12 +1393,12 @@ void stageHints(int stage, pellimar::stage_definition (*build)(), int parity) {
     const std::vector<static_jewel_entry>* list = pellimar::entry(def.level_static_jewels, n);
     if (it != scenes().end()) it->second(s, list ? *list : none);
     if (s.caption.empty()) s.caption = "Hint: stack with care";
-    Level L{stage, n, &def};
+    Level target{stage, n, &def};
     cairo_surface_t* pic = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, (int)std::lround(kPicW * kDetail),
                                                       (int)std::lround(kPicH * kDetail));
     cairo_t* pc = cairo_create(pic);
     cairo_scale(pc, kDetail, kDetail);
-    drawHint(pc, L, s);
+    drawHint(pc, target, s);
     cairo_destroy(pc);
     art::image("images/default/hints/" + std::to_string(stage) + "-" + std::to_string(n) + ".jpg", kPicW, kPicH,
                [&](cairo_t* cr, double, double) {
@@ -1431,7 +1428,7 @@ HINT_STAGE(6, pellimar::stage06)
 
 }  // namespace
 
-namespace hintart {
+namespace hint_art {
 void lettering(cairo_t* cr, const std::string& s, double cx, double cy, double maxW, double size) {
   captionText(cr, s, cx, cy, maxW, size);
 }
@@ -1440,4 +1437,4 @@ void arrow(cairo_t* cr, const std::vector<double>& xy, bool dashed, bool twoHead
   for (size_t i = 0; i + 1 < xy.size(); i += 2) pts.push_back({xy[i], xy[i + 1]});
   drawArrow(cr, pts, dashed, twoHeads, width);
 }
-}  // namespace hintart
+}  // namespace hint_art

@@ -4,16 +4,17 @@
 
 #include <cmath>
 
-#include "style.h"
+#include "drawing/colour.h"
+#include "drawing/shapes.h"
 
-using namespace sty;
+using namespace drawing;
 
-namespace jewelart {
+namespace jewel_art {
 
 namespace {
 
 // Light comes from the top left; k is how much a facet faces it (-1..1).
-RGB shade(RGB c, double k) {
+RGB facetColour(RGB c, double k) {
   double lum = 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
   if (k >= 0) return lighten(c, 0.5 * k);
   // pale stones shade towards a cool grey instead of mud
@@ -46,7 +47,7 @@ void drawJewel(cairo_t* cr, const std::vector<Pt>& outline, const std::vector<si
   polyPath(cr, outline);
   cairo_clip(cr);
   polyPath(cr, outline);
-  set(cr, darken(col, 0.3));
+  setColour(cr, darken(col, 0.3));
   cairo_fill(cr);
 
   std::vector<std::vector<Pt>> facets;
@@ -92,10 +93,10 @@ void drawJewel(cairo_t* cr, const std::vector<Pt>& outline, const std::vector<si
   }
   for (size_t i = 0; i < facets.size(); ++i) {
     polyPath(cr, facets[i]);
-    RGB fc = shade(col, light[i]);
-    set(cr, fc);
+    RGB fc = facetColour(col, light[i]);
+    setColour(cr, fc);
     cairo_fill_preserve(cr);
-    set(cr, fc);  // hairline seals the anti-aliased seams
+    setColour(cr, fc);  // hairline seals the anti-aliased seams
     cairo_set_line_width(cr, size * 0.004);
     cairo_stroke(cr);
   }
@@ -108,9 +109,9 @@ void drawJewel(cairo_t* cr, const std::vector<Pt>& outline, const std::vector<si
   }
   polyPath(cr, table);
   cairo_pattern_t* tp = cairo_pattern_create_linear(tx0, ty0, tx1, ty1);
-  stop(tp, 0, shade(col, 0.8));
-  stop(tp, 0.55, shade(col, 0.38));
-  stop(tp, 1, shade(col, 0.05));
+  addStop(tp, 0, facetColour(col, 0.8));
+  addStop(tp, 0.55, facetColour(col, 0.38));
+  addStop(tp, 1, facetColour(col, 0.05));
   fillWith(cr, tp);
   // a diagonal reflection band across the table
   cairo_save(cr);
@@ -161,7 +162,7 @@ void drawJewel(cairo_t* cr, const std::vector<Pt>& outline, const std::vector<si
   cairo_restore(cr);
   // dark outline inside the edge
   polyPath(cr, outline);
-  set(cr, darken(col, col.r + col.g + col.b > 2.4 ? 0.55 : 0.62));
+  setColour(cr, darken(col, col.r + col.g + col.b > 2.4 ? 0.55 : 0.62));
   cairo_set_line_width(cr, outlineW * 2);
   cairo_stroke(cr);
   cairo_restore(cr);
@@ -205,13 +206,13 @@ Pt centroid(const std::vector<Pt>& v) {
 
 }  // namespace
 
-const std::vector<Pt>& squareVerts() {
+const std::vector<Pt>& squareVertices() {
   static const std::vector<Pt> v = {{-108, -128}, {108, -128}, {128, -108}, {128, 108},
                                     {108, 128},   {-108, 128}, {-128, 108}, {-128, -108}};
   return v;
 }
 
-const std::vector<Pt>& triangleVerts() {
+const std::vector<Pt>& triangleVertices() {
   static const std::vector<Pt> v = {{0, -128}, {128, 64}, {64, 128}, {-64, 128}, {-128, 64}};
   return v;
 }
@@ -249,11 +250,11 @@ void drawJewelPicture(cairo_t* cr, const std::string& shape, RGB col) {
   std::vector<Pt> out;
   std::vector<size_t> keys;
   if (shape == "square") {
-    polygonOutline(squareVerts(), out, keys);
+    polygonOutline(squareVertices(), out, keys);
     drawJewel(cr, out, keys, {0, 0}, 0.66, col, 5, 256, false);
   } else if (shape == "triangle") {
-    polygonOutline(triangleVerts(), out, keys);
-    drawJewel(cr, out, keys, centroid(triangleVerts()), 0.5, col, 5, 256);
+    polygonOutline(triangleVertices(), out, keys);
+    drawJewel(cr, out, keys, centroid(triangleVertices()), 0.5, col, 5, 256);
   } else if (shape == "teardrop") {
     teardropOutline(out, keys);
     drawJewel(cr, out, keys, {0, 22}, 0.5, col, 5, 230);
@@ -268,4 +269,4 @@ void drawJewelPicture(cairo_t* cr, const std::string& shape, RGB col) {
   }
 }
 
-}  // namespace jewelart
+}  // namespace jewel_art

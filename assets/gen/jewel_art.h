@@ -5,20 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "style.h"
+#include "drawing/colour.h"
 
-namespace jewelart {
+namespace jewel_art {
 
 struct Pt {
   double x, y;
 };
 
 // A jewel picture centred on the origin in its own box: 256 x 256, the teardrop 179 x 256.
-void drawJewelPicture(cairo_t* cr, const std::string& shape, sty::RGB col);
+void drawJewelPicture(cairo_t* cr, const std::string& shape, drawing::RGB col);
 
 // Outlines in the same boxes (centred), for drawing diagrams of the jewels.
-const std::vector<Pt>& squareVerts();
-const std::vector<Pt>& triangleVerts();
+const std::vector<Pt>& squareVertices();
+const std::vector<Pt>& triangleVertices();
 void teardropOutline(std::vector<Pt>& out, std::vector<size_t>& keys);
 
-}  // namespace jewelart
+}  // namespace jewel_art

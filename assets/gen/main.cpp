@@ -26,7 +26,7 @@ std::vector<Entry>& registry() {
   static std::vector<Entry> r;
   return r;
 }
-std::string g_out;
+std::string g_outputDir;
 std::mutex g_fsMutex;
 
 void ensureParent(const std::string& full) {
@@ -83,12 +83,12 @@ void render(const std::string& path, int pw, int ph, double scale, double w, dou
 
 Registrar::Registrar(const char* name, void (*fn)()) { registry().push_back({name, fn}); }
 
-const std::string& outDir() { return g_out; }
-std::string fullPath(const std::string& relative) { return g_out + "/" + relative; }
+const std::string& outDir() { return g_outputDir; }
+std::string fullPath(const std::string& relative) { return g_outputDir + "/" + relative; }
 
-void image(const std::string& path, double w, double h, const Draw& draw, Res res) {
+void image(const std::string& path, double w, double h, const Draw& draw, Variants variants) {
   render(path, (int)std::lround(w), (int)std::lround(h), 1.0, w, h, draw);
-  if (res == Res::All) {
+  if (variants == Variants::All) {
     render(variantName(path, "@2x"), (int)std::lround(w * 2), (int)std::lround(h * 2), 2.0, w, h, draw);
     render(variantName(path, "@4x"), (int)std::lround(w * 4), (int)std::lround(h * 4), 4.0, w, h, draw);
   }
@@ -112,8 +112,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: asset_gen OUTPUT_DIR\n");
     return 2;
   }
-  art::g_out = argv[1];
-  fs::create_directories(art::g_out);
+  art::g_outputDir = argv[1];
+  fs::create_directories(art::g_outputDir);
   auto& reg = art::registry();
   std::atomic<size_t> next{0};
   unsigned n = std::max(2u, std::thread::hardware_concurrency());
@@ -123,6 +123,6 @@ int main(int argc, char** argv) {
       for (size_t k; (k = next++) < reg.size();) reg[k].fn();
     });
   for (auto& t : pool) t.join();
-  std::printf("asset_gen: %zu generators into %s\n", reg.size(), art::g_out.c_str());
+  std::printf("asset_gen: %zu generators into %s\n", reg.size(), art::g_outputDir.c_str());
   return 0;
 }

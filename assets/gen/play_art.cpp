@@ -6,34 +6,38 @@
 #include <vector>
 
 #include "art.h"
+#include "drawing/buttons.h"
+#include "drawing/colour.h"
+#include "drawing/lettering.h"
+#include "drawing/palette.h"
+#include "drawing/shapes.h"
 #include "jewel_art.h"
-#include "style.h"
 
-using namespace sty;
+using namespace drawing;
 
 namespace {
 
 const std::string kDir = "images/ZORP/";
 
-using jewelart::Pt;
+using jewel_art::Pt;
 
 // ---- jewels ---------------------------------------------------------------------------
 void jewelAt(cairo_t* cr, const char* shape, RGB c, double centreX) {
   cairo_translate(cr, centreX, 128);
-  jewelart::drawJewelPicture(cr, shape, c);
+  jewel_art::drawJewelPicture(cr, shape, c);
 }
 
 ART_GENERATOR(play_jewels) {
-  for (auto& name : colourNames()) {
-    RGB c = palette(name);
+  for (auto& name : jewelColourNames()) {
+    RGB c = jewelColour(name);
     art::image(kDir + "square_" + name + "_256.png", 256, 256, [&](cairo_t* cr, double, double) { jewelAt(cr, "square", c, 128); },
-               art::Res::Base);
+               art::Variants::PlainOnly);
     art::image(kDir + "triangle_" + name + "_256.png", 256, 256,
-               [&](cairo_t* cr, double, double) { jewelAt(cr, "triangle", c, 128); }, art::Res::Base);
+               [&](cairo_t* cr, double, double) { jewelAt(cr, "triangle", c, 128); }, art::Variants::PlainOnly);
     art::image(kDir + "circle_" + name + "_256.png", 256, 256, [&](cairo_t* cr, double, double) { jewelAt(cr, "circle", c, 128); },
-               art::Res::Base);
+               art::Variants::PlainOnly);
     art::image(kDir + "teardrop_" + name + "_179x256.png", 179, 256,
-               [&](cairo_t* cr, double, double) { jewelAt(cr, "teardrop", c, 89.5); }, art::Res::Base);
+               [&](cairo_t* cr, double, double) { jewelAt(cr, "teardrop", c, 89.5); }, art::Variants::PlainOnly);
   }
 }
 
@@ -45,12 +49,12 @@ Lettering gold(double ow) { return {rgb(255, 250, 170), rgb(250, 170, 20), rgb(1
 Lettering sad(double ow) { return {rgb(255, 150, 130), rgb(200, 35, 40), rgb(80, 10, 20), ow, ow * 0.7, 0.45}; }
 Lettering icy(double ow) { return {rgb(255, 255, 255), rgb(140, 200, 255), rgb(25, 50, 110), ow, ow * 0.7, 0.4}; }
 
-void word(const std::string& path, double w, double h, const std::string& s, const Lettering& L) {
-  art::image(path, w, h, [=](cairo_t* cr, double W, double H) { fancyText(cr, s, W / 2, H / 2, W - 2, H - 2, L); });
+void word(const std::string& path, double w, double h, const std::string& s, const Lettering& look) {
+  art::image(path, w, h, [=](cairo_t* cr, double W, double H) { fancyText(cr, s, W / 2, H / 2, W - 2, H - 2, look); });
 }
 
-// A little four-point twinkle.
-void twinkle(cairo_t* cr, double x, double y, double r, double alpha) {
+// A little white four-point sparkle.
+void whiteSparkle(cairo_t* cr, double x, double y, double r, double alpha) {
   double b = r * 0.16;
   sparklePath(cr, x, y, r, b);
   cairo_set_source_rgba(cr, 1, 1, 1, alpha);
@@ -68,9 +72,9 @@ ART_GENERATOR(play_words) {
   art::image(kDir + "Level_Complete_220x90_2x.png", 220, 90, [](cairo_t* cr, double w, double h) {
     fancyText(cr, "Level", w / 2, 21, 110, 38, gold(3));
     fancyText(cr, "Complete!", w / 2, 62, w - 4, 48, gold(3.5));
-    twinkle(cr, 30, 18, 9, 0.95);
-    twinkle(cr, 190, 16, 7, 0.9);
-    twinkle(cr, 205, 40, 4, 0.8);
+    whiteSparkle(cr, 30, 18, 9, 0.95);
+    whiteSparkle(cr, 190, 16, 7, 0.9);
+    whiteSparkle(cr, 205, 40, 4, 0.8);
   });
 
   art::image(kDir + "Level_Failed_157x120_2x.png", 157, 120, [](cairo_t* cr, double w, double h) {
@@ -88,7 +92,7 @@ ART_GENERATOR(play_words) {
       cairo_line_to(cr, edge, 140);
       cairo_close_path(cr);
       cairo_clip(cr);
-      jewelart::drawJewelPicture(cr, "square", rgb(150, 135, 175));
+      jewel_art::drawJewelPicture(cr, "square", rgb(150, 135, 175));
       cairo_restore(cr);
     }
     fancyText(cr, "Level", w / 2, 30, w - 20, 50, sad(3.5));
@@ -113,13 +117,13 @@ void starSlot(cairo_t* cr, double cx, double cy, double r, bool filled) {
     cairo_restore(cr);
     cairo_new_path(cr);
     cairo_append_path(cr, p);
-    set(cr, rgb(120, 60, 5));
+    setColour(cr, rgb(120, 60, 5));
     cairo_set_line_width(cr, r * 0.26);
     cairo_stroke_preserve(cr);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, cy - r, 0, cy + r);
-    stop(g, 0, rgb(255, 250, 170));
-    stop(g, 0.5, rgb(255, 205, 40));
-    stop(g, 1, rgb(240, 140, 10));
+    addStop(g, 0, rgb(255, 250, 170));
+    addStop(g, 0.5, rgb(255, 205, 40));
+    addStop(g, 1, rgb(240, 140, 10));
     fillWith(cr, g);
     // gloss on the upper arms
     cairo_save(cr);
@@ -132,12 +136,12 @@ void starSlot(cairo_t* cr, double cx, double cy, double r, bool filled) {
     cairo_restore(cr);
     cairo_path_destroy(p);
   } else {
-    set(cr, rgb(40, 40, 55), 0.55);
+    setColour(cr, rgb(40, 40, 55), 0.55);
     cairo_set_line_width(cr, r * 0.26);
     cairo_stroke_preserve(cr);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, cy - r, 0, cy + r);
-    stop(g, 0, rgb(150, 150, 165), 0.75);
-    stop(g, 1, rgb(95, 95, 110), 0.75);
+    addStop(g, 0, rgb(150, 150, 165), 0.75);
+    addStop(g, 1, rgb(95, 95, 110), 0.75);
     fillWith(cr, g);
   }
 }
@@ -455,7 +459,7 @@ void iconBird(cairo_t* cr) {
 
 void roundButton(const std::string& path, double w, double h, RGB col, const Icon& icon, double scale = 1.0) {
   art::image(path, w, h, [=](cairo_t* cr, double W, double H) {
-    Rect face = button(cr, 0, 0, W, H, col, true);
+    Rect face = glossyButton(cr, 0, 0, W, H, col, true);
     drawIcon(cr, face, scale, icon);
   });
 }
@@ -485,7 +489,7 @@ ART_GENERATOR(play_buttons) {
 void pillButton(const std::string& path, double w, double h, RGB col, const std::string& text,
                 const Icon& icon = nullptr) {
   art::image(path, w, h, [=](cairo_t* cr, double W, double H) {
-    Rect face = button(cr, 0, 0, W, H, col, false);
+    Rect face = glossyButton(cr, 0, 0, W, H, col, false);
     double ow = std::max(1.2, face.h * 0.07);
     double left = face.x + face.h * 0.35, right = face.x + face.w - face.h * 0.35;
     if (icon) {
@@ -493,7 +497,7 @@ void pillButton(const std::string& path, double w, double h, RGB col, const std:
       drawIcon(cr, iconBox, 1.05, icon);
       left = iconBox.x + iconBox.w;
     }
-    labelText(cr, text, (left + right) / 2, face.cy() + face.h * 0.02, right - left, face.h * 0.62, darken(col, 0.6), ow);
+    fittedLabel(cr, text, (left + right) / 2, face.cy() + face.h * 0.02, right - left, face.h * 0.62, darken(col, 0.6), ow);
   });
 }
 
@@ -523,30 +527,30 @@ ART_GENERATOR(play_level_tool) {
     // brass frame
     roundRect(cr, 1.5, 1.5, w - 3, h - 3, 12);
     cairo_pattern_t* f = cairo_pattern_create_linear(0, 0, 0, h);
-    stop(f, 0, rgb(255, 226, 140));
-    stop(f, 0.45, rgb(222, 160, 50));
-    stop(f, 1, rgb(150, 90, 20));
+    addStop(f, 0, rgb(255, 226, 140));
+    addStop(f, 0.45, rgb(222, 160, 50));
+    addStop(f, 1, rgb(150, 90, 20));
     fillWith(cr, f, true);
-    set(cr, rgb(85, 45, 10));
+    setColour(cr, rgb(85, 45, 10));
     cairo_set_line_width(cr, 2.2);
     cairo_stroke(cr);
     // screws at the ends
     for (double x : {5.0, w - 5.0}) {
       cairo_arc(cr, x, h / 2, 2.2, 0, 2 * kPi);
-      set(cr, rgb(120, 70, 15));
+      setColour(cr, rgb(120, 70, 15));
       cairo_fill(cr);
     }
     // recessed channel
     roundRect(cr, kTube.x - 1.5, kTube.y - 1.5, kTube.w + 3, kTube.h + 3, kTube.h / 2 + 1.5);
-    set(cr, rgb(95, 55, 15));
+    setColour(cr, rgb(95, 55, 15));
     cairo_fill(cr);
     // liquid
     roundRect(cr, kTube.x, kTube.y, kTube.w, kTube.h, kTube.h / 2);
     cairo_pattern_t* l = cairo_pattern_create_linear(0, kTube.y, 0, kTube.y + kTube.h);
-    stop(l, 0, rgb(120, 160, 40));
-    stop(l, 0.35, rgb(205, 235, 90));
-    stop(l, 0.8, rgb(160, 205, 55));
-    stop(l, 1, rgb(100, 140, 30));
+    addStop(l, 0, rgb(120, 160, 40));
+    addStop(l, 0.35, rgb(205, 235, 90));
+    addStop(l, 0.8, rgb(160, 205, 55));
+    addStop(l, 1, rgb(100, 140, 30));
     fillWith(cr, l);
     // frame gloss
     cairo_save(cr);
@@ -565,11 +569,11 @@ ART_GENERATOR(play_level_tool) {
     cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
     cairo_restore(cr);
     cairo_pattern_t* p = cairo_pattern_create_radial(w * 0.42, h * 0.38, 1, w / 2, h / 2, w / 2);
-    stop(p, 0, rgb(250, 255, 225), 0.95);
-    stop(p, 0.6, rgb(215, 250, 160), 0.9);
-    stop(p, 1, rgb(150, 215, 90), 0.95);
+    addStop(p, 0, rgb(250, 255, 225), 0.95);
+    addStop(p, 0.6, rgb(215, 250, 160), 0.9);
+    addStop(p, 1, rgb(150, 215, 90), 0.95);
     fillWith(cr, p, true);
-    set(cr, rgb(110, 165, 50), 0.7);
+    setColour(cr, rgb(110, 165, 50), 0.7);
     cairo_set_line_width(cr, 1.1);
     cairo_stroke(cr);
     cairo_save(cr);
@@ -616,8 +620,8 @@ ART_GENERATOR(play_level_tool) {
 
 // ---- particles ------------------------------------------------------------------------
 ART_GENERATOR(play_particles) {
-  for (auto& name : colourNames()) {
-    RGB c = palette(name);
+  for (auto& name : jewelColourNames()) {
+    RGB c = jewelColour(name);
     art::image(kDir + "dust_" + name + "_32.png", 32, 32, [c](cairo_t* cr, double, double) {
       struct Blob {
         double x, y, r, a;
@@ -626,13 +630,13 @@ ART_GENERATOR(play_particles) {
       RGB core = lighten(c, 0.35);
       for (auto& b : blobs) {
         cairo_pattern_t* p = cairo_pattern_create_radial(b.x, b.y, 0, b.x, b.y, b.r);
-        stop(p, 0, core, b.a);
-        stop(p, 0.5, c, b.a * 0.55);
-        stop(p, 1, c, 0);
+        addStop(p, 0, core, b.a);
+        addStop(p, 0.5, c, b.a * 0.55);
+        addStop(p, 1, c, 0);
         cairo_arc(cr, b.x, b.y, b.r, 0, 2 * kPi);
         fillWith(cr, p);
       }
-    }, art::Res::Base);
+    }, art::Variants::PlainOnly);
   }
   art::image(kDir + "colored_stars_32.png", 32, 32, [](cairo_t* cr, double, double) {
     cairo_pattern_t* h = cairo_pattern_create_radial(16, 16, 0, 16, 16, 16);
@@ -658,7 +662,7 @@ ART_GENERATOR(play_particles) {
       cairo_set_source_rgba(cr, d[3], d[4], 1.0 - d[3] * 0.5, 0.95);
       cairo_fill(cr);
     }
-  }, art::Res::Base);
+  }, art::Variants::PlainOnly);
 }
 
 // ---- popup ----------------------------------------------------------------------------
@@ -667,27 +671,27 @@ ART_GENERATOR(play_popup) {
     // warm frame
     roundRect(cr, 2, 2, w - 4, h - 4, 26);
     cairo_pattern_t* f = cairo_pattern_create_linear(0, 0, 0, h);
-    stop(f, 0, rgb(255, 190, 80));
-    stop(f, 0.5, rgb(245, 140, 35));
-    stop(f, 1, rgb(200, 95, 20));
+    addStop(f, 0, rgb(255, 190, 80));
+    addStop(f, 0.5, rgb(245, 140, 35));
+    addStop(f, 1, rgb(200, 95, 20));
     fillWith(cr, f, true);
-    set(cr, rgb(100, 45, 10));
+    setColour(cr, rgb(100, 45, 10));
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
     // light bevel on the frame
     roundRect(cr, 5, 5, w - 10, h - 10, 23);
-    set(cr, rgb(255, 225, 150), 0.7);
+    setColour(cr, rgb(255, 225, 150), 0.7);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
     // cream inner panel with an inset shadow at the top
     Rect in{14, 14, w - 28, h - 28};
     roundRect(cr, in.x - 1.5, in.y - 1.5, in.w + 3, in.h + 3, 17.5);
-    set(cr, rgb(150, 70, 15));
+    setColour(cr, rgb(150, 70, 15));
     cairo_fill(cr);
     roundRect(cr, in.x, in.y, in.w, in.h, 16);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, in.y, 0, in.y + in.h);
-    stop(p, 0, rgb(255, 236, 195));
-    stop(p, 1, rgb(255, 248, 228));
+    addStop(p, 0, rgb(255, 236, 195));
+    addStop(p, 1, rgb(255, 248, 228));
     fillWith(cr, p);
     cairo_save(cr);
     roundRect(cr, in.x, in.y, in.w, in.h, 16);

@@ -3,17 +3,21 @@
 #include <cmath>
 
 #include "art.h"
-#include "scenery_style.h"
+#include "drawing/colour.h"
+#include "drawing/gems.h"
+#include "drawing/lettering.h"
+#include "drawing/pixels.h"
+#include "drawing/shapes.h"
 
-using namespace scn;
+using namespace drawing;
 
 namespace {
 const char* kDir = "images/ZORP/level_select/";
-std::string L(const std::string& f) { return std::string(kDir) + f; }
+std::string mapPicture(const std::string& f) { return std::string(kDir) + f; }
 
 void softShadow(cairo_t* cr, double w, double h, double radius, double alpha, cairo_path_t* path, double dx,
                 double dy) {
-  blurred(cr, w, h, radius, alpha, [&](cairo_t* c) {
+  paintBlurred(cr, w, h, radius, alpha, [&](cairo_t* c) {
     cairo_translate(c, dx, dy);
     cairo_append_path(c, path);
     cairo_set_source_rgb(c, 0.08, 0.04, 0.15);
@@ -57,22 +61,22 @@ void drawBanner(cairo_t* cr, double w, double h, const BannerInfo& b) {
     cairo_new_path(cr);
     cairo_append_path(cr, p);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, ty, 0, ty + bandH);
-    stop(g, 0, darken(col, 0.15));
-    stop(g, 1, darken(col, 0.4));
-    fillPattern(cr, g, true);
-    set(cr, darken(col, 0.65));
+    addStop(g, 0, darken(col, 0.15));
+    addStop(g, 1, darken(col, 0.4));
+    fillWith(cr, g, true);
+    setColour(cr, darken(col, 0.65));
     cairo_set_line_width(cr, 2);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke(cr);
     cairo_path_destroy(p);
     // fold triangle where the tail tucks behind
-    double fx = side ? x1 : x0;
-    double fy = top + arc(fx) + bandH;
-    cairo_move_to(cr, fx, fy - 2);
+    double foldX = side ? x1 : x0;
+    double foldY = top + arc(foldX) + bandH;
+    cairo_move_to(cr, foldX, foldY - 2);
     cairo_line_to(cr, inner, ty + bandH * 0.9 + 2);
-    cairo_line_to(cr, fx - sgn * 0.5, fy + 8);
+    cairo_line_to(cr, foldX - sgn * 0.5, foldY + 8);
     cairo_close_path(cr);
-    set(cr, darken(col, 0.7));
+    setColour(cr, darken(col, 0.7));
     cairo_fill(cr);
   }
   // main band
@@ -85,11 +89,11 @@ void drawBanner(cairo_t* cr, double w, double h, const BannerInfo& b) {
   cairo_new_path(cr);
   cairo_append_path(cr, band);
   cairo_pattern_t* g = cairo_pattern_create_linear(0, top, 0, top + bandH + 9);
-  stop(g, 0, lighten(col, 0.3));
-  stop(g, 0.45, col);
-  stop(g, 1, darken(col, 0.25));
-  fillPattern(cr, g, true);
-  set(cr, dark);
+  addStop(g, 0, lighten(col, 0.3));
+  addStop(g, 0.45, col);
+  addStop(g, 1, darken(col, 0.25));
+  fillWith(cr, g, true);
+  setColour(cr, dark);
   cairo_set_line_width(cr, 2.4);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_stroke(cr);
@@ -120,36 +124,35 @@ void drawBanner(cairo_t* cr, double w, double h, const BannerInfo& b) {
   cairo_path_destroy(band);
 
   // the name along the band
-  double fs = 21;
-  font(cr, fs);
+  double fontSize = 21;
+  useFont(cr, fontSize);
   double maxW = (x1 - x0) - 30;
-  double tw = textWidth(cr, b.name);
-  if (tw > maxW) {
-    fs *= maxW / tw;
-    font(cr, fs);
+  double nameW = textWidth(cr, b.name);
+  if (nameW > maxW) {
+    fontSize *= maxW / nameW;
+    useFont(cr, fontSize);
   }
-  double base = top + bandH / 2 + fs * 0.36;
+  double base = top + bandH / 2 + fontSize * 0.36;
   curvedTextPath(cr, b.name, cx, [&](double x) { return base + arc(x); });
-  inkLettering(cr, hex(0xffffff), hex(0xfff0c0), darken(col, 0.7), 2.4, base - fs * 0.8, base, 1.5);
+  inkLettering(cr, hex(0xffffff), hex(0xfff0c0), darken(col, 0.7), 2.4, base - fontSize * 0.8, base, 1.5);
 
   // "Stage k" tab above the band
-  const double tw2 = 76, th = 22, tx = cx - tw2 / 2, ty = top - th + 4;
-  roundRect(cr, tx, ty, tw2, th, 8);
+  const double tabW = 76, tabH = 22, tabX = cx - tabW / 2, tabY = top - tabH + 4;
+  roundRect(cr, tabX, tabY, tabW, tabH, 8);
   cairo_path_t* tab = cairo_copy_path(cr);
   softShadow(cr, w, h, 2.5, 0.4, tab, 0, 2);
   cairo_new_path(cr);
   cairo_append_path(cr, tab);
-  cairo_pattern_t* tg = cairo_pattern_create_linear(0, ty, 0, ty + th);
-  stop(tg, 0, hex(0xffe68a));
-  stop(tg, 1, hex(0xf0a828));
-  fillPattern(cr, tg, true);
-  set(cr, hex(0x8a4a10));
+  cairo_pattern_t* tg = cairo_pattern_create_linear(0, tabY, 0, tabY + tabH);
+  addStop(tg, 0, hex(0xffe68a));
+  addStop(tg, 1, hex(0xf0a828));
+  fillWith(cr, tg, true);
+  setColour(cr, hex(0x8a4a10));
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
   cairo_path_destroy(tab);
-  font(cr, 12);
-  std::string st = "Stage " + std::to_string(b.stage);
-  labelText(cr, st, cx, ty + 15.5, hex(0x6a3408), hex(0xfff4c0), 0);
+  useFont(cr, 12);
+  labelOnBaseline(cr, "Stage " + std::to_string(b.stage), cx, tabY + 15.5, hex(0x6a3408), hex(0xfff4c0), 0);
 }
 
 // ---------------------------------------------------------------- building
@@ -157,16 +160,16 @@ void drawBanner(cairo_t* cr, double w, double h, const BannerInfo& b) {
 void block(cairo_t* cr, double x, double y, double w, double h, RGB col, double ow = 2.6) {
   double in = std::min(w, h) * 0.2;
   roundRect(cr, x, y, w, h, 3);
-  set(cr, darken(col, 0.6));
+  setColour(cr, darken(col, 0.6));
   cairo_set_line_width(cr, ow * 2);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_stroke_preserve(cr);
-  set(cr, col);
+  setColour(cr, col);
   cairo_fill(cr);
-  struct F {
+  struct Face {
     double ax, ay, bx, by, cx, cy, dx, dy, light;
   };
-  const F faces[] = {
+  const Face faces[] = {
       {x, y, x + w, y, x + w - in, y + in, x + in, y + in, 0.5},
       {x, y, x + in, y + in, x + in, y + h - in, x, y + h, 0.25},
       {x + w, y, x + w, y + h, x + w - in, y + h - in, x + w - in, y + in, -0.25},
@@ -178,14 +181,14 @@ void block(cairo_t* cr, double x, double y, double w, double h, RGB col, double 
     cairo_line_to(cr, f.cx, f.cy);
     cairo_line_to(cr, f.dx, f.dy);
     cairo_close_path(cr);
-    set(cr, f.light > 0 ? lighten(col, f.light) : darken(col, -f.light));
+    setColour(cr, f.light > 0 ? lighten(col, f.light) : darken(col, -f.light));
     cairo_fill(cr);
   }
   cairo_rectangle(cr, x + in, y + in, w - 2 * in, h - 2 * in);
   cairo_pattern_t* p = cairo_pattern_create_linear(x, y, x + w, y + h);
-  stop(p, 0, lighten(col, 0.3));
-  stop(p, 1, darken(col, 0.05));
-  fillPattern(cr, p);
+  addStop(p, 0, lighten(col, 0.3));
+  addStop(p, 1, darken(col, 0.05));
+  fillWith(cr, p);
   cairo_arc(cr, x + in * 1.6, y + in * 1.5, std::min(w, h) * 0.07, 0, 2 * kPi);
   cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
   cairo_fill(cr);
@@ -193,7 +196,7 @@ void block(cairo_t* cr, double x, double y, double w, double h, RGB col, double 
 
 void drawBuilding(cairo_t* cr, double w, double h) {
   // ground shadow
-  blurred(cr, w, h, 4, 0.5, [&](cairo_t* c) {
+  paintBlurred(cr, w, h, 4, 0.5, [&](cairo_t* c) {
     cairo_save(c);
     cairo_translate(c, 80, 127);
     cairo_scale(c, 66, 7);
@@ -214,18 +217,18 @@ void drawBuilding(cairo_t* cr, double w, double h) {
   block(cr, 50, 46, 58, 40, gem::yellow());
   // round window in the upper tier
   cairo_arc(cr, 79, 66, 11, 0, 2 * kPi);
-  set(cr, hex(0x6a4a10));
+  setColour(cr, hex(0x6a4a10));
   cairo_fill(cr);
   cairo_arc(cr, 79, 66, 8.5, 0, 2 * kPi);
   cairo_pattern_t* win = cairo_pattern_create_radial(76, 63, 1, 79, 66, 9);
-  stop(win, 0, hex(0xfff8d0));
-  stop(win, 1, hex(0xffc040));
-  fillPattern(cr, win);
+  addStop(win, 0, hex(0xfff8d0));
+  addStop(win, 1, hex(0xffc040));
+  fillWith(cr, win);
   cairo_move_to(cr, 79, 57.5);
   cairo_line_to(cr, 79, 74.5);
   cairo_move_to(cr, 70.5, 66);
   cairo_line_to(cr, 87.5, 66);
-  set(cr, hex(0x6a4a10));
+  setColour(cr, hex(0x6a4a10));
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
   // door in the right base block (the building faces left to right)
@@ -235,30 +238,30 @@ void drawBuilding(cairo_t* cr, double w, double h) {
   cairo_arc(cr, 101, 108, 9, kPi, 2 * kPi);
   cairo_line_to(cr, 110, 126);
   cairo_close_path(cr);
-  set(cr, hex(0x3a1a50));
+  setColour(cr, hex(0x3a1a50));
   cairo_fill_preserve(cr);
-  set(cr, hex(0xfff0c0));
+  setColour(cr, hex(0xfff0c0));
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
   cairo_arc(cr, 106, 117, 1.6, 0, 2 * kPi);
-  set(cr, hex(0xffd040));
+  setColour(cr, hex(0xffd040));
   cairo_fill(cr);
   // little window in the blue block
   roundRect(cr, 50, 96, 16, 14, 3);
-  set(cr, hex(0x1a3a6a));
+  setColour(cr, hex(0x1a3a6a));
   cairo_fill_preserve(cr);
-  set(cr, hex(0xfff0c0));
+  setColour(cr, hex(0xfff0c0));
   cairo_set_line_width(cr, 1.8);
   cairo_stroke(cr);
   cairo_rectangle(cr, 52, 98, 12, 10);
-  set(cr, hex(0xffd866), 0.9);
+  setColour(cr, hex(0xffd866), 0.9);
   cairo_fill(cr);
   // roof: a big red triangle jewel
   drawGem(cr, GemShape::Triangle, 79, 30, 30, gem::red(), 2.6);
   // flag pole and pennant to the right
   cairo_move_to(cr, 79, 1.5);
   cairo_line_to(cr, 79, 14);
-  set(cr, hex(0x4a2a10));
+  setColour(cr, hex(0x4a2a10));
   cairo_set_line_width(cr, 2.6);
   cairo_stroke(cr);
   cairo_move_to(cr, 80, 2);
@@ -266,10 +269,10 @@ void drawBuilding(cairo_t* cr, double w, double h) {
   cairo_line_to(cr, 98, 10);
   cairo_curve_to(cr, 92, 13, 86, 8, 80, 12);
   cairo_close_path(cr);
-  set(cr, hex(0x8a1a2a));
+  setColour(cr, hex(0x8a1a2a));
   cairo_set_line_width(cr, 2.4);
   cairo_stroke_preserve(cr);
-  set(cr, gem::yellow());
+  setColour(cr, gem::yellow());
   cairo_fill(cr);
   drawGem(cr, GemShape::Round, 133, 92, 9, gem::yellow(), 1.8);
 }
@@ -282,13 +285,13 @@ void drawPadlock(cairo_t* cr, double cx, double top, double s) {
   cairo_move_to(cr, cx - 13 * s, top + 28 * s);
   cairo_line_to(cr, cx - 13 * s, top + 18 * s);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  set(cr, hex(0x2a2a3a));
+  setColour(cr, hex(0x2a2a3a));
   cairo_set_line_width(cr, 10 * s);
   cairo_stroke_preserve(cr);
   cairo_pattern_t* sg = cairo_pattern_create_linear(cx - 15 * s, 0, cx + 15 * s, 0);
-  stop(sg, 0, hex(0xe6eaf2));
-  stop(sg, 0.5, hex(0x9aa2b4));
-  stop(sg, 1, hex(0xd0d6e2));
+  addStop(sg, 0, hex(0xe6eaf2));
+  addStop(sg, 0.5, hex(0x9aa2b4));
+  addStop(sg, 1, hex(0xd0d6e2));
   cairo_set_source(cr, sg);
   cairo_set_line_width(cr, 5.5 * s);
   cairo_stroke(cr);
@@ -296,14 +299,14 @@ void drawPadlock(cairo_t* cr, double cx, double top, double s) {
   // body
   double bx = cx - 22 * s, by = top + 26 * s, bw = 44 * s, bh = 33 * s;
   roundRect(cr, bx, by, bw, bh, 7 * s);
-  set(cr, hex(0x6a3a08));
+  setColour(cr, hex(0x6a3a08));
   cairo_set_line_width(cr, 5 * s);
   cairo_stroke_preserve(cr);
   cairo_pattern_t* bg = cairo_pattern_create_linear(0, by, 0, by + bh);
-  stop(bg, 0, hex(0xffe680));
-  stop(bg, 0.5, hex(0xffc030));
-  stop(bg, 1, hex(0xd88a10));
-  fillPattern(cr, bg);
+  addStop(bg, 0, hex(0xffe680));
+  addStop(bg, 0.5, hex(0xffc030));
+  addStop(bg, 1, hex(0xd88a10));
+  fillWith(cr, bg);
   roundRect(cr, bx + 3 * s, by + 3 * s, bw - 6 * s, bh * 0.36, 5 * s);
   cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
   cairo_fill(cr);
@@ -314,7 +317,7 @@ void drawPadlock(cairo_t* cr, double cx, double top, double s) {
   cairo_line_to(cr, cx + 3.6 * s, by + bh * 0.8);
   cairo_line_to(cr, cx - 3.6 * s, by + bh * 0.8);
   cairo_close_path(cr);
-  set(cr, hex(0x4a2404));
+  setColour(cr, hex(0x4a2404));
   cairo_fill(cr);
 }
 
@@ -323,7 +326,7 @@ void drawPadlock(cairo_t* cr, double cx, double top, double s) {
 #define BANNER_GEN(i)                                                                                      \
   ART_GENERATOR(scenery_banner_##i) {                                                                      \
     const BannerInfo& b = kBanners[i];                                                                     \
-    art::image(L("Banner_" + std::to_string(b.stage) + "_323x118.png"), 323, 118,                          \
+    art::image(mapPicture("Banner_" + std::to_string(b.stage) + "_323x118.png"), 323, 118,                          \
                [&](cairo_t* cr, double w, double h) { drawBanner(cr, w, h, b); });                         \
   }
 BANNER_GEN(0)
@@ -334,11 +337,11 @@ BANNER_GEN(4)
 BANNER_GEN(5)
 
 ART_GENERATOR(scenery_building) {
-  art::image(L("Building1_LR_153x136.png"), 153, 136, [](cairo_t* cr, double w, double h) {
+  art::image(mapPicture("Building1_LR_153x136.png"), 153, 136, [](cairo_t* cr, double w, double h) {
     cairo_translate(cr, (w - 153) / 2 + 2, 0);
     drawBuilding(cr, w, h);
   });
-  art::image(L("Building1_RL_153x136.png"), 153, 136, [](cairo_t* cr, double w, double h) {
+  art::image(mapPicture("Building1_RL_153x136.png"), 153, 136, [](cairo_t* cr, double w, double h) {
     // mirror image, drawn into a layer so the shadows mirror too
     cairo_translate(cr, w, 0);
     cairo_scale(cr, -1, 1);
@@ -348,8 +351,8 @@ ART_GENERATOR(scenery_building) {
 }
 
 ART_GENERATOR(scenery_lock) {
-  art::image(L("Lock_Small_62x65.png"), 62, 65, [](cairo_t* cr, double w, double h) {
-    blurred(cr, w, h, 2.5, 0.45, [&](cairo_t* c) {
+  art::image(mapPicture("Lock_Small_62x65.png"), 62, 65, [](cairo_t* cr, double w, double h) {
+    paintBlurred(cr, w, h, 2.5, 0.45, [&](cairo_t* c) {
       roundRect(c, 9, 30, 46, 33, 7);
       cairo_set_source_rgb(c, 0.1, 0.05, 0.1);
       cairo_fill(c);
@@ -359,12 +362,12 @@ ART_GENERATOR(scenery_lock) {
 }
 
 ART_GENERATOR(scenery_level_title_bg) {
-  art::image(L("level_title_bg.png"), 64, 16, [](cairo_t* cr, double w, double h) {
+  art::image(mapPicture("level_title_bg.png"), 64, 16, [](cairo_t* cr, double w, double h) {
     roundRect(cr, 0.5, 0.5, w - 1, h - 1, (h - 1) / 2);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
     cairo_pattern_add_color_stop_rgba(p, 0, 0.12, 0.1, 0.2, 0.72);
     cairo_pattern_add_color_stop_rgba(p, 1, 0.02, 0.02, 0.06, 0.72);
-    fillPattern(cr, p, true);
+    fillWith(cr, p, true);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.18);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
@@ -377,17 +380,17 @@ ART_GENERATOR(scenery_level_title_bg) {
 }
 
 ART_GENERATOR(scenery_locked_title) {
-  art::image(L("Locked_Title_210x88.png"), 210, 88, [](cairo_t* cr, double w, double h) {
+  art::image(mapPicture("Locked_Title_210x88.png"), 210, 88, [](cairo_t* cr, double w, double h) {
     roundRect(cr, 5, 4, w - 10, h - 11, 14);
     cairo_path_t* plate = cairo_copy_path(cr);
     softShadow(cr, w, h, 3, 0.5, plate, 0, 3);
     cairo_new_path(cr);
     cairo_append_path(cr, plate);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 4, 0, h - 7);
-    stop(p, 0, hex(0x5a4a8a));
-    stop(p, 1, hex(0x2e2458));
-    fillPattern(cr, p, true);
-    set(cr, hex(0xffcf4a));
+    addStop(p, 0, hex(0x5a4a8a));
+    addStop(p, 1, hex(0x2e2458));
+    fillWith(cr, p, true);
+    setColour(cr, hex(0xffcf4a));
     cairo_set_line_width(cr, 2.4);
     cairo_stroke(cr);
     cairo_path_destroy(plate);
@@ -395,21 +398,21 @@ ART_GENERATOR(scenery_locked_title) {
     cairo_set_source_rgba(cr, 1, 1, 1, 0.08);
     cairo_fill(cr);
     drawPadlock(cr, 38, 9, 0.72);
-    font(cr, 27);
-    double tw = textWidth(cr, "Locked");
-    double tx = 62 + (w - 14 - 62) / 2;
+    useFont(cr, 27);
+    double wordW = textWidth(cr, "Locked");
+    double wordX = 62 + (w - 14 - 62) / 2;
     cairo_new_path(cr);
-    cairo_move_to(cr, tx - tw / 2, 44);
+    cairo_move_to(cr, wordX - wordW / 2, 44);
     cairo_text_path(cr, "Locked");
     inkLettering(cr, hex(0xffffff), hex(0xffd870), hex(0x1e1640), 2.2, 24, 44, 1.2);
     const char* sub = "Pass the level before to open it";
-    double fs = 10;
-    font(cr, fs);
-    double sw = textWidth(cr, sub);
-    if (sw > w - 30) {
-      fs *= (w - 30) / sw;
-      font(cr, fs);
+    double fontSize = 10;
+    useFont(cr, fontSize);
+    double subW = textWidth(cr, sub);
+    if (subW > w - 30) {
+      fontSize *= (w - 30) / subW;
+      useFont(cr, fontSize);
     }
-    labelText(cr, sub, w / 2, 66, hex(0xe8e2ff), hex(0x1e1640), 0);
+    labelOnBaseline(cr, sub, w / 2, 66, hex(0xe8e2ff), hex(0x1e1640), 0);
   });
 }

@@ -3,70 +3,74 @@
 #include <cmath>
 
 #include "art.h"
-#include "scenery_style.h"
+#include "drawing/colour.h"
+#include "drawing/gems.h"
+#include "drawing/lettering.h"
+#include "drawing/noise.h"
+#include "drawing/pixels.h"
+#include "drawing/shapes.h"
 
-using namespace scn;
+using namespace drawing;
 
 namespace {
 const char* kDir = "images/ZORP/title_screen/";
-std::string T(const char* f) { return std::string(kDir) + f; }
+std::string titlePicture(const char* f) { return std::string(kDir) + f; }
 
-double dither(double x, double y, uint32_t seed) {
-  return (hashf((int)std::floor(x * 4), (int)std::floor(y * 4), seed) - 0.5) / 255.0 * 2;
-}
+// About one step of 8-bit colour either way: keeps the sky's gradient from banding.
+double dither(double x, double y, uint32_t seed) { return grain(x, y, seed) / 255.0 * 2; }
 
 RGB skyAt(double t) {
-  struct S {
+  struct SkyStop {
     double t;
     uint32_t c;
   };
-  static const S stops[] = {{0.0, 0x1b2470}, {0.3, 0x5a46ad}, {0.52, 0xc865b0}, {0.64, 0xff8f8a},
+  static const SkyStop stops[] = {{0.0, 0x1b2470}, {0.3, 0x5a46ad}, {0.52, 0xc865b0}, {0.64, 0xff8f8a},
                             {0.72, 0xffb877}, {0.8, 0xffe2a0}, {1.0, 0xfff2c8}};
   for (size_t i = 1; i < sizeof(stops) / sizeof(stops[0]); ++i)
     if (t <= stops[i].t) {
       double k = (t - stops[i - 1].t) / (stops[i].t - stops[i - 1].t);
-      return mix(hex(stops[i - 1].c), hex(stops[i].c), smooth(0, 1, k));
+      return mix(hex(stops[i - 1].c), hex(stops[i].c), smoothstep(0, 1, k));
     }
   return hex(0xfff2c8);
 }
 
 // A puffy cloud: a union of spheres lit from above, with a flat soft base.
 void drawCloud(cairo_t* cr, double w, double h, uint32_t seed, int puffs) {
-  Rng rng(seed);
+  SeededRandom rng(seed);
   struct Puff {
     double x, y, r;
   };
-  std::vector<Puff> ps;
+  std::vector<Puff> spheres;
   double baseY = h * 0.8;
   for (int i = 0; i < puffs; ++i) {
     double t = (i + 0.5) / puffs;
     double x = w * (0.16 + 0.68 * t) + rng.range(-6, 6);
     double bump = std::sin(t * kPi);
     double r = h * (0.2 + 0.22 * bump) * rng.range(0.85, 1.15);
-    ps.push_back({x, baseY - r * 0.45 - bump * h * 0.1, r});
+    spheres.push_back({x, baseY - r * 0.45 - bump * h * 0.1, r});
   }
   // low wide puffs forming the base
-  ps.push_back({w * 0.3, baseY - h * 0.12, h * 0.2});
-  ps.push_back({w * 0.7, baseY - h * 0.12, h * 0.2});
+  spheres.push_back({w * 0.3, baseY - h * 0.12, h * 0.2});
+  spheres.push_back({w * 0.7, baseY - h * 0.12, h * 0.2});
   const double lx = -0.35, ly = -0.8, lz = 0.5, ln = std::sqrt(lx * lx + ly * ly + lz * lz);
-  double s = devScale(cr);
-  shade(cr, w, h, [&](double x, double y, double* c) {
+  double s = deviceScale(cr);
+  paintPixels(cr, w, h, [&](double x, double y, double* c) {
     double bestZ = -1, edge = -1e9;
-    for (auto& p : ps) {
+    for (auto& p : spheres) {
       double dx = x - p.x, dy = y - p.y;
       double d2 = dx * dx + dy * dy;
       edge = std::max(edge, p.r - std::sqrt(d2));
       if (d2 < p.r * p.r) bestZ = std::max(bestZ, std::sqrt(p.r * p.r - d2) + p.r * 0.3);
     }
     double base = baseY + 3 * std::sin(x * 0.08) - y;  // soft, slightly wavy underside
-    double cov = clamp01(edge * s * 0.6 + 0.5) * smooth(-2, 7, base);
+    double cov = clamp01(edge * s * 0.6 + 0.5) * smoothstep(-2, 7, base);
     if (bestZ < 0 || cov <= 0) {
       c[3] = 0;
       return;
     }
     // blend the lighting of overlapping puffs so the creases stay soft
     double wsum = 0, lit = 0;
-    for (auto& p : ps) {
+    for (auto& p : spheres) {
       double dx = x - p.x, dy = y - p.y;
       double d2 = dx * dx + dy * dy;
       if (d2 >= p.r * p.r) continue;
@@ -77,10 +81,10 @@ void drawCloud(cairo_t* cr, double w, double h, uint32_t seed, int puffs) {
       wsum += wgt;
     }
     lit /= wsum;
-    double under = smooth(baseY - h * 0.4, baseY, y);
+    double under = smoothstep(baseY - h * 0.4, baseY, y);
     RGB col = mix(hex(0xe8cfe8), hex(0xffffff), clamp01(0.45 + 0.7 * lit));
     col = mix(col, hex(0xe4c6e0), under * 0.5);
-    col = mix(col, hex(0xfff4e0), (1 - smooth(0, 3, edge)) * 0.5 * (1 - under));
+    col = mix(col, hex(0xfff4e0), (1 - smoothstep(0, 3, edge)) * 0.5 * (1 - under));
     c[0] = col.r;
     c[1] = col.g;
     c[2] = col.b;
@@ -91,21 +95,21 @@ void drawCloud(cairo_t* cr, double w, double h, uint32_t seed, int puffs) {
 }  // namespace
 
 ART_GENERATOR(scenery_title_bg) {
-  art::image(T("title_screen_bg_320x480_2x.png"), 320, 480, [](cairo_t* cr, double w, double h) {
-    shade(cr, w, h, [&](double x, double y, double* c) {
+  art::image(titlePicture("title_screen_bg_320x480_2x.png"), 320, 480, [](cairo_t* cr, double w, double h) {
+    paintPixels(cr, w, h, [&](double x, double y, double* c) {
       double t = y / (h * 0.72);
       RGB col = skyAt(clamp01(t) * 0.8 + clamp01((y - h * 0.72) / (h * 0.28)) * 0.2);
       // sun glow near the horizon
       double d = std::hypot((x - w / 2) / 1.3, y - h * 0.66);
       col = mix(col, hex(0xfff4c8), std::exp(-d * d / (2 * 70.0 * 70.0)) * 0.55);
       // faint high haze bands
-      col = mix(col, hex(0xffc8d8), (fbm(x * 0.01, y * 0.04, 3, 11) - 0.5) * 0.12 * smooth(h * 0.2, h * 0.55, y));
+      col = mix(col, hex(0xffc8d8), (fractalNoise(x * 0.01, y * 0.04, 3, 11) - 0.5) * 0.12 * smoothstep(h * 0.2, h * 0.55, y));
       double g = dither(x, y, 3);
       c[0] = col.r + g;
       c[1] = col.g + g;
       c[2] = col.b + g;
     }, 2);
-    Rng rng(5);
+    SeededRandom rng(5);
     for (int i = 0; i < 40; ++i) {
       double x = rng.range(0, w), y = rng.range(0, h * 0.32);
       double a = (1 - y / (h * 0.32)) * rng.range(0.3, 0.9);
@@ -117,21 +121,21 @@ ART_GENERATOR(scenery_title_bg) {
 }
 
 ART_GENERATOR(scenery_title_sunrise) {
-  art::image(T("sunrise_320x480_2x.png"), 320, 480, [](cairo_t* cr, double w, double h) {
+  art::image(titlePicture("sunrise_320x480_2x.png"), 320, 480, [](cairo_t* cr, double w, double h) {
     const int rays = 14;
-    shade(cr, w, h, [&](double x, double y, double* c) {
+    paintPixels(cr, w, h, [&](double x, double y, double* c) {
       double dx = x - w / 2, dy = y - h / 2;
       double r = std::hypot(dx, dy);
       double a = std::atan2(dy, dx);
       double wave = 0.5 + 0.5 * std::cos(a * rays);
       // rays with soft edges, slightly varying widths
-      double ray = smooth(0.25, 0.8, wave + 0.08 * std::sin(a * 3 + 1));
+      double ray = smoothstep(0.25, 0.8, wave + 0.08 * std::sin(a * 3 + 1));
       double fall = 0.2 + 0.8 * std::exp(-r / 170.0);
       double core = std::exp(-r * r / (2 * 40.0 * 40.0));
-      double alpha = ray * fall * 0.55 * smooth(0, 30, r) + core * 0.6;
+      double alpha = ray * fall * 0.55 * smoothstep(0, 30, r) + core * 0.6;
       c[0] = 1;
-      c[1] = 0.96 - 0.06 * smooth(0, 200, r);
-      c[2] = 0.8 - 0.15 * smooth(0, 200, r);
+      c[1] = 0.96 - 0.06 * smoothstep(0, 200, r);
+      c[2] = 0.8 - 0.15 * smoothstep(0, 200, r);
       c[3] = clamp01(alpha);
     }, 2);
   });
@@ -139,7 +143,7 @@ ART_GENERATOR(scenery_title_sunrise) {
 
 namespace {
 double hillY(double x, double base, double amp, double freq, double phase, uint32_t seed) {
-  return base - amp * (0.5 + 0.5 * std::sin(x * freq + phase)) - amp * 0.4 * (fbm(x * 0.02, 0.5, 2, seed) - 0.5);
+  return base - amp * (0.5 + 0.5 * std::sin(x * freq + phase)) - amp * 0.4 * (fractalNoise(x * 0.02, 0.5, 2, seed) - 0.5);
 }
 struct Hill {
   double base, amp, freq, phase;
@@ -154,18 +158,18 @@ const Hill kHills[] = {
 }  // namespace
 
 ART_GENERATOR(scenery_title_ground) {
-  art::image(T("ground_320x181_2x.png"), 320, 181, [](cairo_t* cr, double w, double h) {
-    for (int li = 0; li < 3; ++li) {
-      const Hill& H = kHills[li];
+  art::image(titlePicture("ground_320x181_2x.png"), 320, 181, [](cairo_t* cr, double w, double h) {
+    for (int layer = 0; layer < 3; ++layer) {
+      const Hill& hill = kHills[layer];
       cairo_new_path(cr);
       cairo_move_to(cr, 0, h + 2);
-      for (double x = 0; x <= w + 0.1; x += 1) cairo_line_to(cr, x, hillY(x, H.base, H.amp, H.freq, H.phase, H.seed));
+      for (double x = 0; x <= w + 0.1; x += 1) cairo_line_to(cr, x, hillY(x, hill.base, hill.amp, hill.freq, hill.phase, hill.seed));
       cairo_line_to(cr, w, h + 2);
       cairo_close_path(cr);
       cairo_path_t* path = cairo_copy_path(cr);
       // soft shadow of this layer on the one behind
-      if (li > 0)
-        blurred(cr, w, h, 5, 0.35, [&](cairo_t* c) {
+      if (layer > 0)
+        paintBlurred(cr, w, h, 5, 0.35, [&](cairo_t* c) {
           cairo_translate(c, 0, -3);
           cairo_append_path(c, path);
           cairo_set_source_rgb(c, 0.1, 0.2, 0.15);
@@ -173,27 +177,27 @@ ART_GENERATOR(scenery_title_ground) {
         });
       cairo_new_path(cr);
       cairo_append_path(cr, path);
-      cairo_pattern_t* p = cairo_pattern_create_linear(0, H.base - H.amp, 0, h);
-      stop(p, 0, H.top);
-      stop(p, 1, H.bottom);
-      fillPattern(cr, p, true);
+      cairo_pattern_t* p = cairo_pattern_create_linear(0, hill.base - hill.amp, 0, h);
+      addStop(p, 0, hill.top);
+      addStop(p, 1, hill.bottom);
+      fillWith(cr, p, true);
       // texture and rim light
       cairo_save(cr);
       cairo_clip(cr);
-      double top = H.base - H.amp * 1.3;
-      shade(cr, w, h, [&](double x, double y, double* c) {
+      double top = hill.base - hill.amp * 1.3;
+      paintPixels(cr, w, h, [&](double x, double y, double* c) {
         if (y < top) {
           c[3] = 0;
           return;
         }
-        double hy = hillY(x, H.base, H.amp, H.freq, H.phase, H.seed);
+        double hy = hillY(x, hill.base, hill.amp, hill.freq, hill.phase, hill.seed);
         double d = y - hy;
         double rim = std::exp(-d / 2.5) * 0.7;
-        double n = fbm(x * 0.08, y * 0.08, 3, H.seed + 9) - 0.5;
+        double n = fractalNoise(x * 0.08, y * 0.08, 3, hill.seed + 9) - 0.5;
         if (rim > n * 0.3 + 0.05) {
-          c[0] = H.rim.r;
-          c[1] = H.rim.g;
-          c[2] = H.rim.b;
+          c[0] = hill.rim.r;
+          c[1] = hill.rim.g;
+          c[2] = hill.rim.b;
           c[3] = clamp01(rim);
         } else {
           double v = n > 0 ? 1.0 : 0.0;
@@ -204,36 +208,36 @@ ART_GENERATOR(scenery_title_ground) {
       cairo_restore(cr);
       cairo_path_destroy(path);
       // round trees on the far hill, flowers on the near one
-      Rng rng(H.seed * 7);
-      if (li == 0) {
+      SeededRandom rng(hill.seed * 7);
+      if (layer == 0) {
         for (int i = 0; i < 7; ++i) {
           double x = rng.range(10, w - 10);
-          double y = hillY(x, H.base, H.amp, H.freq, H.phase, H.seed) + 3;
+          double y = hillY(x, hill.base, hill.amp, hill.freq, hill.phase, hill.seed) + 3;
           double r = rng.range(5, 8);
           cairo_rectangle(cr, x - 1, y - r, 2, r);
-          set(cr, hex(0x5a6a5a));
+          setColour(cr, hex(0x5a6a5a));
           cairo_fill(cr);
           cairo_arc(cr, x, y - r - r * 0.6, r, 0, 2 * kPi);
           cairo_pattern_t* g = cairo_pattern_create_radial(x - r * 0.4, y - r * 2, 0, x, y - r * 1.6, r * 1.2);
-          stop(g, 0, hex(0xc9e6a8));
-          stop(g, 1, hex(0x5f9477));
-          fillPattern(cr, g);
+          addStop(g, 0, hex(0xc9e6a8));
+          addStop(g, 1, hex(0x5f9477));
+          fillWith(cr, g);
         }
-      } else if (li == 2) {
-        const RGB fl[] = {gem::red(), gem::yellow(), gem::purple(), hex(0xffffff)};
+      } else if (layer == 2) {
+        const RGB flowerColours[] = {gem::red(), gem::yellow(), gem::purple(), hex(0xffffff)};
         for (int i = 0; i < 22; ++i) {
           double x = rng.range(4, w - 4);
-          double y = hillY(x, H.base, H.amp, H.freq, H.phase, H.seed) + rng.range(6, 40);
+          double y = hillY(x, hill.base, hill.amp, hill.freq, hill.phase, hill.seed) + rng.range(6, 40);
           if (y > h - 4) continue;
-          RGB c = fl[i % 4];
+          RGB c = flowerColours[i % 4];
           for (int k = 0; k < 5; ++k) {
             double a = k * 2 * kPi / 5;
             cairo_arc(cr, x + std::cos(a) * 1.6, y + std::sin(a) * 1.6, 1.3, 0, 2 * kPi);
-            set(cr, c);
+            setColour(cr, c);
             cairo_fill(cr);
           }
           cairo_arc(cr, x, y, 0.9, 0, 2 * kPi);
-          set(cr, hex(0xfff3a0));
+          setColour(cr, hex(0xfff3a0));
           cairo_fill(cr);
         }
       }
@@ -242,13 +246,13 @@ ART_GENERATOR(scenery_title_ground) {
 }
 
 ART_GENERATOR(scenery_title_ground_sparkles) {
-  art::image(T("ground_sparkles_320x160_2x.png"), 320, 160, [](cairo_t* cr, double w, double h) {
-    Rng rng(77);
+  art::image(titlePicture("ground_sparkles_320x160_2x.png"), 320, 160, [](cairo_t* cr, double w, double h) {
+    SeededRandom rng(77);
     const double off = 181 - 160;  // this picture sits on the bottom edge like the ground
     for (int i = 0; i < 26; ++i) {
-      const Hill& H = kHills[1 + (i % 2)];
+      const Hill& hill = kHills[1 + (i % 2)];
       double x = rng.range(6, w - 6);
-      double y = hillY(x, H.base, H.amp, H.freq, H.phase, H.seed) - off + rng.range(2, 28);
+      double y = hillY(x, hill.base, hill.amp, hill.freq, hill.phase, hill.seed) - off + rng.range(2, 28);
       if (y > h - 6 || y < 6) continue;
       double r = rng.range(2.5, 5.5);
       twinkle(cr, x, y, r, i % 3 == 0 ? hex(0xfff2a0) : hex(0xffffff), rng.range(0.7, 1.0));
@@ -257,14 +261,14 @@ ART_GENERATOR(scenery_title_ground_sparkles) {
 }
 
 ART_GENERATOR(scenery_title_clouds) {
-  art::image(T("cloud1_320x114.png"), 320, 114, [](cairo_t* cr, double w, double h) { drawCloud(cr, w, h, 11, 5); });
-  art::image(T("cloud2_320x121.png"), 320, 121, [](cairo_t* cr, double w, double h) { drawCloud(cr, w, h, 23, 4); });
-  art::image(T("cloud3_320x132.png"), 320, 132, [](cairo_t* cr, double w, double h) { drawCloud(cr, w, h, 37, 6); });
+  art::image(titlePicture("cloud1_320x114.png"), 320, 114, [](cairo_t* cr, double w, double h) { drawCloud(cr, w, h, 11, 5); });
+  art::image(titlePicture("cloud2_320x121.png"), 320, 121, [](cairo_t* cr, double w, double h) { drawCloud(cr, w, h, 23, 4); });
+  art::image(titlePicture("cloud3_320x132.png"), 320, 132, [](cairo_t* cr, double w, double h) { drawCloud(cr, w, h, 37, 6); });
 }
 
 namespace {
 void gemShadow(cairo_t* cr, double w, double h, double x, double y, double rx, double ry) {
-  blurred(cr, w, h, 4, 0.45, [&](cairo_t* c) {
+  paintBlurred(cr, w, h, 4, 0.45, [&](cairo_t* c) {
     cairo_save(c);
     cairo_translate(c, x, y);
     cairo_scale(c, rx, ry);
@@ -277,20 +281,20 @@ void gemShadow(cairo_t* cr, double w, double h, double x, double y, double rx, d
 }  // namespace
 
 ART_GENERATOR(scenery_title_triplet) {
-  art::image(T("jewel_triplet_130x120_2x.png"), 130, 120, [](cairo_t* cr, double w, double h) {
+  art::image(titlePicture("jewel_triplet_130x120_2x.png"), 130, 120, [](cairo_t* cr, double w, double h) {
     gemShadow(cr, w, h, 65, 108, 52, 7);
     drawGem(cr, GemShape::Triangle, 66, 44, 34, gem::blue(), 2.6);
     drawGem(cr, GemShape::Square, 38, 80, 29, gem::green(), 2.6, -0.12);
     drawGem(cr, GemShape::Round, 94, 80, 29, gem::yellow(), 2.6);
   });
   // glints placed over the triplet's facets (this picture is centred on the triplet)
-  art::image(T("jewel_triplet_sparkle_115x84_2x.png"), 115, 84, [](cairo_t* cr, double w, double h) {
+  art::image(titlePicture("jewel_triplet_sparkle_115x84_2x.png"), 115, 84, [](cairo_t* cr, double w, double h) {
     const double ox = (130 - 115) / 2.0, oy = (120 - 84) / 2.0;
-    struct G {
+    struct Glint {
       double x, y, r;
     };
-    const G gl[] = {{54, 30, 7}, {27, 66, 5.5}, {84, 68, 6.5}, {76, 22, 3.5}, {104, 92, 3.5}, {44, 92, 3}};
-    for (auto& g : gl) twinkle(cr, g.x - ox, g.y - oy, g.r, hex(0xffffff), 1);
+    const Glint glints[] = {{54, 30, 7}, {27, 66, 5.5}, {84, 68, 6.5}, {76, 22, 3.5}, {104, 92, 3.5}, {44, 92, 3}};
+    for (auto& g : glints) twinkle(cr, g.x - ox, g.y - oy, g.r, hex(0xffffff), 1);
   });
 }
 
@@ -305,10 +309,10 @@ double logoBase(double x) {
 }  // namespace
 
 ART_GENERATOR(scenery_title_logo) {
-  art::image(T("pellimar_logo_263x168_2x.png"), kLogoW, kLogoH, [](cairo_t* cr, double w, double h) {
+  art::image(titlePicture("pellimar_logo_263x168_2x.png"), kLogoW, kLogoH, [](cairo_t* cr, double w, double h) {
     const std::string word = "Pell\xc4\xb1mar";  // dotless i: the dot is a jewel
     auto buildPath = [&](cairo_t* c) {
-      font(c, kLogoFont);
+      useFont(c, kLogoFont);
       cairo_translate(c, w / 2, h / 2);
       cairo_rotate(c, -0.06);
       cairo_translate(c, -w / 2, -h / 2);
@@ -322,7 +326,7 @@ ART_GENERATOR(scenery_title_logo) {
     cairo_restore(cr);
     cairo_path_t* path = cairo_copy_path(cr);
     // soft drop shadow
-    blurred(cr, w, h, 5, 0.6, [&](cairo_t* c) {
+    paintBlurred(cr, w, h, 5, 0.6, [&](cairo_t* c) {
       cairo_translate(c, 2, 6);
       cairo_append_path(c, path);
       cairo_set_line_join(c, CAIRO_LINE_JOIN_ROUND);
@@ -358,11 +362,11 @@ ART_GENERATOR(scenery_title_logo) {
 
     // the jewel dot over the i: find the i's position along the same layout
     cairo_save(cr);
-    font(cr, kLogoFont);
+    useFont(cr, kLogoFont);
     double total = 0, before = 0, iw = 0;
-    std::vector<std::string> gl = {"P", "e", "l", "l", "\xc4\xb1", "m", "a", "r"};
-    for (size_t i = 0; i < gl.size(); ++i) {
-      double a = textWidth(cr, gl[i]) - 1.5;
+    std::vector<std::string> letters = {"P", "e", "l", "l", "\xc4\xb1", "m", "a", "r"};
+    for (size_t i = 0; i < letters.size(); ++i) {
+      double a = textWidth(cr, letters[i]) - 1.5;
       if (i < 4) before += a;
       if (i == 4) iw = a + 1.5;
       total += a;
@@ -375,7 +379,7 @@ ART_GENERATOR(scenery_title_logo) {
     double rx = cx + (ix - cx) * std::cos(ang) - (iy - cy) * std::sin(ang);
     double ry = cy + (ix - cx) * std::sin(ang) + (iy - cy) * std::cos(ang);
     cairo_restore(cr);
-    blurred(cr, w, h, 3, 0.5, [&](cairo_t* c) {
+    paintBlurred(cr, w, h, 3, 0.5, [&](cairo_t* c) {
       cairo_arc(c, rx + 1, ry + 4, 12, 0, 2 * kPi);
       cairo_set_source_rgb(c, 0.12, 0.04, 0.25);
       cairo_fill(c);
@@ -385,13 +389,13 @@ ART_GENERATOR(scenery_title_logo) {
     cairo_fill(cr);
     drawGem(cr, GemShape::Round, rx, ry, 12.5, gem::red(), 2.2, 0);
   });
-  art::image(T("sarnovo_logo_sparkle_169x97_2x.png"), 169, 97, [](cairo_t* cr, double w, double h) {
+  art::image(titlePicture("sarnovo_logo_sparkle_169x97_2x.png"), 169, 97, [](cairo_t* cr, double w, double h) {
     // centred over the logo: glints on letter tops and the jewel
     const double ox = (kLogoW - 169) / 2.0, oy = (kLogoH - 97) / 2.0;
-    struct G {
+    struct Glint {
       double x, y, r;
     };
-    const G gl[] = {{70, 62, 8}, {128, 42, 9}, {190, 66, 6.5}, {112, 102, 5}, {165, 100, 6}, {215, 78, 4}};
-    for (auto& g : gl) twinkle(cr, g.x - ox, g.y - oy, g.r, hex(0xfffbe0), 1);
+    const Glint glints[] = {{70, 62, 8}, {128, 42, 9}, {190, 66, 6.5}, {112, 102, 5}, {165, 100, 6}, {215, 78, 4}};
+    for (auto& g : glints) twinkle(cr, g.x - ox, g.y - oy, g.r, hex(0xfffbe0), 1);
   });
 }

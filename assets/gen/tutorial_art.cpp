@@ -5,15 +5,12 @@
 #include <vector>
 
 #include "art.h"
-#include "style.h"
+#include "drawing/colour.h"
+#include "drawing/palette.h"
+#include "drawing/shapes.h"
+#include "hint_drawing.h"
 
-using namespace sty;
-
-namespace hintart {
-void drawLevelJewel(cairo_t* cr, const std::string& shape, const std::string& colour, double w, double h);
-void lettering(cairo_t* cr, const std::string& s, double cx, double cy, double maxW, double size);
-void arrow(cairo_t* cr, const std::vector<double>& xy, bool dashed, bool twoHeads, double width);
-}  // namespace hintart
+using namespace drawing;
 
 namespace {
 
@@ -25,10 +22,10 @@ void panel(cairo_t* cr, double w, double h) {
   cairo_fill(cr);
   roundRect(cr, 2.5, 2.5, w - 6, h - 6, 16);
   cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
-  stop(p, 0, rgb(255, 250, 236), 0.86);
-  stop(p, 1, rgb(255, 243, 214), 0.74);
+  addStop(p, 0, rgb(255, 250, 236), 0.86);
+  addStop(p, 1, rgb(255, 243, 214), 0.74);
   fillWith(cr, p, true);
-  set(cr, rgb(150, 80, 25), 0.75);
+  setColour(cr, rgb(150, 80, 25), 0.75);
   cairo_set_line_width(cr, 1.6);
   cairo_stroke(cr);
   roundRect(cr, 4.6, 4.6, w - 10.2, h - 10.2, 14);
@@ -40,7 +37,7 @@ void panel(cairo_t* cr, double w, double h) {
 void caption(cairo_t* cr, double w, const std::vector<std::string>& lines) {
   double y = 22;
   for (auto& l : lines) {
-    hintart::lettering(cr, l, w / 2, y, w - 14, 14.5);
+    hint_art::lettering(cr, l, w / 2, y, w - 14, 14.5);
     y += 19;
   }
 }
@@ -50,7 +47,7 @@ void jewel(cairo_t* cr, const char* shape, const char* colour, double w, double 
   cairo_save(cr);
   cairo_translate(cr, cx, cy);
   if (alpha < 1) cairo_push_group(cr);
-  hintart::drawLevelJewel(cr, shape, colour, w, h);
+  hint_art::drawLevelJewel(cr, shape, colour, w, h);
   if (alpha < 1) {
     cairo_pop_group_to_source(cr);
     cairo_paint_with_alpha(cr, alpha);
@@ -67,10 +64,10 @@ void ghostOutline(cairo_t* cr, double cx, double cy, double s) {
 void shelf(cairo_t* cr, double x, double y, double w) {
   roundRect(cr, x, y, w, 12, 4);
   cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + 12);
-  stop(p, 0, rgb(215, 150, 80));
-  stop(p, 1, rgb(150, 85, 35));
+  addStop(p, 0, rgb(215, 150, 80));
+  addStop(p, 1, rgb(150, 85, 35));
   fillWith(cr, p, true);
-  set(cr, rgb(90, 45, 14));
+  setColour(cr, rgb(90, 45, 14));
   cairo_set_line_width(cr, 1.2);
   cairo_stroke(cr);
   cairo_move_to(cr, x + 4, y + 2.5);
@@ -130,15 +127,15 @@ void hand(cairo_t* cr, double x, double y, double scale, double turn, bool open)
   cairo_fill(cr);
   cairo_restore(cr);
   shapes();
-  set(cr, rgb(80, 40, 12));
+  setColour(cr, rgb(80, 40, 12));
   cairo_set_line_width(cr, 3.2);
   cairo_stroke_preserve(cr);
   cairo_pattern_t* g = cairo_pattern_create_linear(-6, 0, 26, 56);
-  stop(g, 0, rgb(255, 255, 255));
-  stop(g, 1, rgb(222, 226, 236));
+  addStop(g, 0, rgb(255, 255, 255));
+  addStop(g, 1, rgb(222, 226, 236));
   fillWith(cr, g);
   // creases so the folded fingers and the cuff read
-  set(cr, rgb(80, 40, 12), 0.8);
+  setColour(cr, rgb(80, 40, 12), 0.8);
   cairo_set_line_width(cr, 1.3);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_move_to(cr, -3, 47.5);
@@ -167,9 +164,9 @@ void pressRings(cairo_t* cr, double x, double y) {
 void sparkle(cairo_t* cr, double x, double y, double r) {
   double b = r * 0.2;
   sparklePath(cr, x, y, r, b);
-  set(cr, uiGold());
+  setColour(cr, uiGold());
   cairo_fill_preserve(cr);
-  set(cr, rgb(150, 80, 10));
+  setColour(cr, rgb(150, 80, 10));
   cairo_set_line_width(cr, 0.8);
   cairo_stroke(cr);
 }
@@ -183,11 +180,11 @@ ART_GENERATOR(tutorial_panels) {
     ghostOutline(cr, 44, 70, 26);
     jewel(cr, "square", "blue", 20, 20, 98, 74);
     double jy = 215;
-    hintart::arrow(cr, {44, 90, 52, 150, 62, jy - 30}, true, false, 2.4);
+    hint_art::arrow(cr, {44, 90, 52, 150, 62, jy - 30}, true, false, 2.4);
     jewel(cr, "square", "blue", 44, 44, 66, jy);
     pressRings(cr, 66, jy);
     hand(cr, 66, jy, 0.95, -0.25, false);
-    hintart::arrow(cr, {60, 300, 48, 330, 30, 356}, false, false, 3);
+    hint_art::arrow(cr, {60, 300, 48, 330, 30, 356}, false, false, 3);
   });
   // 2: let go above the green block
   art::image(kDir + "1-1-2.png", 140, 325, [](cairo_t* cr, double w, double h) {
@@ -197,7 +194,7 @@ ART_GENERATOR(tutorial_panels) {
     jewel(cr, "square", "blue", 44, 44, bx, jy);
     hand(cr, bx + 10, jy + 6, 0.95, -0.3, true);
     // release ticks by the lifted finger
-    set(cr, rgb(240, 140, 20));
+    setColour(cr, rgb(240, 140, 20));
     cairo_set_line_width(cr, 2);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     for (double a : {-2.3, -1.75, -1.2}) {
@@ -205,7 +202,7 @@ ART_GENERATOR(tutorial_panels) {
       cairo_line_to(cr, bx + 10 + std::cos(a) * 18, jy + 4 + std::sin(a) * 18);
     }
     cairo_stroke(cr);
-    hintart::arrow(cr, {bx, jy + 30, bx, by - 40}, true, false, 2.4);
+    hint_art::arrow(cr, {bx, jy + 30, bx, by - 40}, true, false, 2.4);
     ghostOutline(cr, bx, by - 22, 44);
     block(cr, bx, by, 80);
   });
@@ -218,7 +215,7 @@ ART_GENERATOR(tutorial_panels) {
     jewel(cr, "square", "blue", 58, 58, bx, by - 29);
     jewel(cr, "square", "blue", 44, 44, bx, by - 58 - 22);
     ghostOutline(cr, bx, by - 102 - 16, 32);
-    hintart::arrow(cr, {bx, 52, bx, by - 102 - 36}, false, false, 2.8);
+    hint_art::arrow(cr, {bx, 52, bx, by - 102 - 36}, false, false, 2.8);
     sparkle(cr, bx + 42, by - 70, 6);
     sparkle(cr, bx - 40, by - 100, 4.5);
   });
@@ -230,12 +227,12 @@ ART_GENERATOR(tutorial_panels) {
     // the floor
     cairo_rectangle(cr, 10, floorY, w - 20, 16);
     cairo_pattern_t* f = cairo_pattern_create_linear(0, floorY, 0, floorY + 16);
-    stop(f, 0, rgb(170, 120, 80));
-    stop(f, 1, rgb(120, 75, 40), 0.6);
+    addStop(f, 0, rgb(170, 120, 80));
+    addStop(f, 1, rgb(120, 75, 40), 0.6);
     fillWith(cr, f);
     cairo_move_to(cr, 10, floorY + 0.5);
     cairo_line_to(cr, w - 10, floorY + 0.5);
-    set(cr, rgb(90, 50, 20));
+    setColour(cr, rgb(90, 50, 20));
     cairo_set_line_width(cr, 1.4);
     cairo_stroke(cr);
     double bx = 50;
@@ -243,20 +240,20 @@ ART_GENERATOR(tutorial_panels) {
     jewel(cr, "square", "blue", 44, 44, bx, floorY - 30 - 22);
     jewel(cr, "square", "blue", 32, 32, bx, floorY - 74 - 16);
     // one that fell: crossed out
-    double fx = 108, fy = floorY - 12;
+    double fallenX = 108, fallenY = floorY - 12;
     cairo_save(cr);
-    cairo_translate(cr, fx, fy);
+    cairo_translate(cr, fallenX, fallenY);
     cairo_rotate(cr, 0.5);
-    hintart::drawLevelJewel(cr, "square", "blue", 22, 22);
+    hint_art::drawLevelJewel(cr, "square", "blue", 22, 22);
     cairo_restore(cr);
-    hintart::arrow(cr, {76, 108, 100, 120, 108, 176}, true, false, 2.2);
-    cairo_arc(cr, fx, fy, 17, 0, 2 * kPi);
-    cairo_move_to(cr, fx - 12, fy - 12);
-    cairo_line_to(cr, fx + 12, fy + 12);
-    set(cr, rgb(110, 20, 15));
+    hint_art::arrow(cr, {76, 108, 100, 120, 108, 176}, true, false, 2.2);
+    cairo_arc(cr, fallenX, fallenY, 17, 0, 2 * kPi);
+    cairo_move_to(cr, fallenX - 12, fallenY - 12);
+    cairo_line_to(cr, fallenX + 12, fallenY + 12);
+    setColour(cr, rgb(110, 20, 15));
     cairo_set_line_width(cr, 6);
     cairo_stroke_preserve(cr);
-    set(cr, uiRed());
+    setColour(cr, uiRed());
     cairo_set_line_width(cr, 3.4);
     cairo_stroke(cr);
   });
