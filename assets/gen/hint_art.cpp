@@ -17,6 +17,7 @@
 #include "drawing/shapes.h"
 #include "hint_drawing.h"
 #include "jewel_art.h"
+#include "levels/jewel_pictures.h"
 #include "levels/stage_definition.h"
 
 using namespace drawing;
@@ -26,14 +27,6 @@ using jewel_art::Pt;
 namespace {
 
 double rad(double deg) { return deg * kPi / 180; }
-
-std::string defaultColour(const std::string& shape, double w, double h) {
-  if (shape == "square") return "green";
-  if (shape == "triangle") return "blue";
-  if (shape == "teardrop") return "purple";
-  if (shape == "circle") return w == h ? "yellow" : "red";
-  return "green";
-}
 
 // The outline of a jewel of size w x h turned by rot degrees, centred on the origin.
 std::vector<Pt> jewelOutline(const std::string& shape, double w, double h, double rot) {
@@ -63,7 +56,7 @@ std::vector<Pt> jewelOutline(const std::string& shape, double w, double h, doubl
 namespace hint_art {
 // A jewel of size w x h centred on the origin, in the play pieces' look.
 void drawLevelJewel(cairo_t* cr, const std::string& shape, const std::string& colourName, double w, double h) {
-  RGB col = jewelColour(colourName.empty() ? defaultColour(shape, w, h) : colourName);
+  RGB col = jewelColour(colourName.empty() ? pellimar::defaultJewelColor(shape, w, h) : colourName);
   cairo_save(cr);
   // Stretched to the jewel's size the way the game stretches its pictures.
   cairo_scale(cr, w / (shape == "teardrop" ? 179.0 : 256.0), h / 256.0);

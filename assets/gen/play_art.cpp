@@ -12,6 +12,7 @@
 #include "drawing/palette.h"
 #include "drawing/shapes.h"
 #include "jewel_art.h"
+#include "levels/jewel_pictures.h"
 
 using namespace drawing;
 
@@ -28,16 +29,16 @@ void jewelAt(cairo_t* cr, const char* shape, RGB c, double centreX) {
 }
 
 ART_GENERATOR(play_jewels) {
-  for (auto& name : jewelColourNames()) {
-    RGB c = jewelColour(name);
-    art::image(kDir + "square_" + name + "_256.png", 256, 256, [&](cairo_t* cr, double, double) { jewelAt(cr, "square", c, 128); },
-               art::Variants::PlainOnly);
-    art::image(kDir + "triangle_" + name + "_256.png", 256, 256,
-               [&](cairo_t* cr, double, double) { jewelAt(cr, "triangle", c, 128); }, art::Variants::PlainOnly);
-    art::image(kDir + "circle_" + name + "_256.png", 256, 256, [&](cairo_t* cr, double, double) { jewelAt(cr, "circle", c, 128); },
-               art::Variants::PlainOnly);
-    art::image(kDir + "teardrop_" + name + "_179x256.png", 179, 256,
-               [&](cairo_t* cr, double, double) { jewelAt(cr, "teardrop", c, 89.5); }, art::Variants::PlainOnly);
+  struct Shape {
+    const char* name;
+    double width;
+  };
+  const Shape shapes[] = {{"square", 256}, {"triangle", 256}, {"circle", 256}, {"teardrop", 179}};
+  for (auto& colour : jewelColourNames()) {
+    RGB c = jewelColour(colour);
+    for (const Shape& shape : shapes)
+      art::image(kDir + pellimar::jewelImageName(shape.name, colour), shape.width, 256,
+                 [&](cairo_t* cr, double, double) { jewelAt(cr, shape.name, c, shape.width / 2); }, art::Variants::PlainOnly);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "levels/jewel_pictures.h"
 #include "levels/stage_definition.h"
 #include "platform/display.h"
 #include "platform/timers.h"
@@ -27,8 +28,6 @@ class Jewel : public platform::Image {
 
 using JewelPtr = std::shared_ptr<Jewel>;
 
-std::string jewelImageName(const std::string& shape, const std::string& colour);
-std::string defaultJewelColor(const std::string& shape, double width, double height);
 // A jewel's id: the ms clock at creation, nudged past the last id handed out so that two
 // jewels made in one frame never share an id.
 double newJewelId();
