@@ -1,7 +1,9 @@
 // playSound on the recording audio device: the channel rotation of each volume bank,
-// the music channel rule, stop-first, the bank volumes and Android's event sounds.
+// the music channel rule, stop-first, the bank volumes and Android's event sounds on
+// their pool of channels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -167,9 +169,44 @@ TEST_F(PlaySound, AndroidPlaysEventSoundsIgnoringBankAndStopFirst) {
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(log[i].action, "event") << i;
     EXPECT_EQ(log[i].sound, sounds[i]) << i;
-    EXPECT_EQ(log[i].channel, 0) << i;
   }
   EXPECT_EQ(nextSoundChannelOffsets, (std::array<int, 4>{1, 1, 1, 1}));
+}
+
+// Each event sound takes the next channel of the pool, so a new one does not stop the
+// ones still sounding; only the one a whole round of the pool back is reused.
+TEST_F(PlaySound, AndroidEventSoundsTakeTurnsOnAPoolOfTheirOwn) {
+  start({"platform=Android", "model=Phone"});
+  EXPECT_EQ(audio().eventChannels(), EVENT_SOUND_CHANNELS);
+  ASSERT_EQ(EVENT_SOUND_CHANNELS, 4);
+  for (int i = 0; i < 6; ++i) playSound(i % 2 ? clang : tick, 1, true);
+  EXPECT_EQ(channelsOf("event"), (std::vector<int>{1, 2, 3, 4, 1, 2}));
+  EXPECT_TRUE(channelsOf("stop").empty());
+  EXPECT_TRUE(channelsOf("play").empty());
+}
+
+TEST(EventSoundPool, NextSlotIsTheFirstFreeAfterTheLastOne) {
+  struct Row {
+    const char* name;
+    int count, last;
+    std::vector<int> busy;
+    int slot;
+  };
+  const Row rows[] = {
+      {"all free: the one after the last", 4, 1, {}, 2},
+      {"round past the end", 4, 4, {}, 1},
+      {"first start", 4, 0, {}, 1},
+      {"skips busy slots", 4, 1, {2, 3}, 4},
+      {"skips round the end", 4, 3, {4, 1}, 2},
+      {"all busy: the one after the last", 4, 2, {1, 2, 3, 4}, 3},
+      {"a pool of one", 1, 1, {1}, 1},
+      {"no pool", 0, 0, {}, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto busy = [&](int k) { return std::find(r.busy.begin(), r.busy.end(), k) != r.busy.end(); };
+    EXPECT_EQ(platform::nextEventSlot(r.count, r.last, busy), r.slot);
+  }
 }
 
 }  // namespace

@@ -12,38 +12,38 @@ platform::Sound clang_old, start_old, tick_old, success_old, mouse_click_old, ch
 std::array<int, 4> nextSoundChannelOffsets{1, 1, 1, 1};
 int bgMusicChannel = 0;
 
+const char* const BACKGROUND_MUSIC_FILE = "sounds/background_music.mp3";
+
+const std::array<SoundEffect, 7>& soundEffects() {
+  static const std::array<SoundEffect, 7> effects = {{
+      {&clang, &clang_old, "sounds/clang.mp3"},
+      {&start, &start_old, "sounds/start.mp3"},
+      {&tick, &tick_old, "sounds/tick1.mp3"},
+      {&success, &success_old, "sounds/success.mp3"},
+      {&mouse_click, &mouse_click_old, "sounds/mouse_click.mp3"},
+      {&cheers, &cheers_old, "sounds/cheers.mp3"},
+      {&game_show_lose, &game_show_lose_old, "sounds/game_show_lose_08.mp3"},
+  }};
+  return effects;
+}
+
 namespace {
 platform::Audio& audio() { return platform::Engine::get().audio(); }
 
 const platform::Sound* twinOf(const platform::Sound& s) {
-  static const std::pair<platform::Sound*, platform::Sound*> twins[] = {
-      {&clang, &clang_old},       {&start, &start_old},           {&tick, &tick_old},
-      {&success, &success_old},   {&mouse_click, &mouse_click_old}, {&cheers, &cheers_old},
-      {&game_show_lose, &game_show_lose_old}};
-  for (auto& [s1, s2] : twins)
-    if (s && *s1 == s) return s2;
+  for (const SoundEffect& e : soundEffects())
+    if (s && *e.handle == s) return e.twin;
   return nullptr;
 }
 }  // namespace
 
 void loadSounds() {
-  auto& a = audio();
-  clang = a.loadSound("sounds/clang.mp3");
-  start = a.loadSound("sounds/start.mp3");
-  tick = a.loadSound("sounds/tick1.mp3");
-  success = a.loadSound("sounds/success.mp3");
-  mouse_click = a.loadSound("sounds/mouse_click.mp3");
-  cheers = a.loadSound("sounds/cheers.mp3");
-  game_show_lose = a.loadSound("sounds/game_show_lose_08.mp3");
+  for (const SoundEffect& e : soundEffects()) *e.handle = audio().loadSound(e.file);
   _use_old_media_way = platform_.android;
   if (_use_old_media_way) {
-    clang_old = clang;
-    start_old = start;
-    tick_old = tick;
-    success_old = success;
-    mouse_click_old = mouse_click;
-    cheers_old = cheers;
-    game_show_lose_old = game_show_lose;
+    // The twins are the same sounds; what makes them event sounds is how they play.
+    for (const SoundEffect& e : soundEffects()) *e.twin = *e.handle;
+    audio().setEventChannels(EVENT_SOUND_CHANNELS);
   }
 }
 
@@ -55,7 +55,7 @@ void setChannelVolumes() {
 
 void loadBackgroundMusic() {
   _BG_MUSIC_CHANNEL = 9;
-  background_music = audio().loadStream("sounds/background_music.mp3");
+  background_music = audio().loadStream(BACKGROUND_MUSIC_FILE);
 }
 
 void resetSoundChannels() { nextSoundChannelOffsets = {1, 1, 1, 1}; }

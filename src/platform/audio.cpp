@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <set>
@@ -27,6 +28,21 @@ void Audio::record(const std::string& action, const Sound& s, int channel, int l
   log_.push_back({nowMs(), action, s ? s->name : "", channel, loops});
 }
 
+int nextEventSlot(int count, int lastSlot, const std::function<bool(int slot)>& busy) {
+  if (count < 1) return 0;
+  int first = lastSlot % count + 1;
+  for (int i = 0; i < count; ++i) {
+    int slot = (first - 1 + i) % count + 1;
+    if (!busy(slot)) return slot;
+  }
+  return first;
+}
+
+int Audio::takeEventSlot(const std::function<bool(int slot)>& busy) {
+  lastEventSlot_ = nextEventSlot(eventChannels_, lastEventSlot_, busy);
+  return lastEventSlot_;
+}
+
 namespace {
 
 class NullAudio : public Audio {
@@ -45,8 +61,16 @@ class NullAudio : public Audio {
     record("stop", nullptr, channel, 0);
     playing_[channel - 1] = false;
   }
-  void playEvent(const Sound& s) override {
-    if (s) record("event", s, 0, 0);
+  void setEventChannels(int count) override {
+    eventChannels_ = std::max(1, count);
+    lastEventSlot_ = 0;
+  }
+  int playEvent(const Sound& s) override {
+    if (!s) return 0;
+    // A one-shot ends at once here, so every slot is free.
+    int slot = takeEventSlot([](int) { return false; });
+    record("event", s, slot, 0);
+    return slot;
   }
   void setVolume(int channel, double v) override {
     if (channel >= 1 && channel <= kChannels) volumes_[channel - 1] = v;
@@ -79,9 +103,13 @@ class MixerAudio : public Audio {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return false;
-    Mix_AllocateChannels(kChannels + 1);  // the last one plays event sounds
-    Mix_Volume(kChannels, MIX_MAX_VOLUME);
+    allocateChannels();
     return true;
+  }
+  void setEventChannels(int count) override {
+    eventChannels_ = std::max(1, count);
+    lastEventSlot_ = 0;
+    allocateChannels();
   }
   Sound loadSound(const std::string& path) override {
     auto s = std::make_shared<SoundData>();
@@ -119,10 +147,11 @@ class MixerAudio : public Audio {
     }
     Mix_HaltChannel(channel - 1);
   }
-  void playEvent(const Sound& s) override {
-    if (!s || !s->chunk) return;
-    record("event", s, 0, 0);
-    Mix_PlayChannel(kChannels, s->chunk, 0);
+  int playEvent(const Sound& s) override {
+    if (!s || !s->chunk) return 0;
+    int slot = takeEventSlot([](int k) { return Mix_Playing(eventChannel(k)) != 0; });
+    record("event", s, slot, 0);
+    return Mix_PlayChannel(eventChannel(slot), s->chunk, 0) >= 0 ? slot : 0;
   }
   void setVolume(int channel, double v) override {
     if (channel < 1 || channel > kChannels) return;
@@ -140,6 +169,12 @@ class MixerAudio : public Audio {
   }
 
  private:
+  // The numbered channels are mixer channels 0..31; the event pool follows them.
+  static int eventChannel(int slot) { return kChannels + slot - 1; }
+  void allocateChannels() {
+    Mix_AllocateChannels(kChannels + eventChannels_);
+    for (int k = 1; k <= eventChannels_; ++k) Mix_Volume(eventChannel(k), MIX_MAX_VOLUME);
+  }
   void warn(const std::string& path) {
     if (warned_.insert(path).second) std::fprintf(stderr, "sound not found: %s\n", path.c_str());
   }
