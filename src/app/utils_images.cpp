@@ -23,20 +23,17 @@ bool isSafeImageName(const std::string& file) {
   return true;
 }
 
-std::string resolveImage(const std::string& file) {
+std::string skinImagePath(const std::string& file) {
   if (!isSafeImageName(file)) return {};
-  auto& images = Engine::get().images();
   std::string skin = "images/" + SKIN + "/" + file;
-  if (images.exists(skin)) return skin;
-  std::string def = "images/default/" + file;
-  if (images.exists(def)) return def;
-  return {};
+  if (Engine::get().images().exists(skin)) return skin;
+  return "images/default/" + file;
 }
 
 std::shared_ptr<platform::Image> newImageRectNoGroup(const std::string& file, double w, double h) {
-  if (!isSafeImageName(file)) return nullptr;
-  std::string path = resolveImage(file);
-  auto img = Engine::get().images().image(path.empty() ? "images/default/" + file : path, w, h);
+  std::string path = skinImagePath(file);
+  if (path.empty()) return nullptr;
+  auto img = Engine::get().images().image(path, w, h);
   if (img) Engine::get().stage().insert(img);
   return img;
 }

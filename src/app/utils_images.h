@@ -13,7 +13,9 @@ std::shared_ptr<platform::Image> newImageRect(platform::Group& parent, const std
 std::shared_ptr<platform::Image> newImageRectNoGroup(const std::string& file, double w, double h);
 // A safe name: relative, no "..", no backslash, no NUL.
 bool isSafeImageName(const std::string& file);
-// The resource path the skin-aware lookup finds, or empty.
-std::string resolveImage(const std::string& file);
+// The picture to ask the image loader for: "images/<SKIN>/<file>" when it exists, else
+// "images/default/<file>" (when that is missing too, the loader lists it as missing);
+// empty for an unsafe name.
+std::string skinImagePath(const std::string& file);
 
 }  // namespace pellimar::utils

@@ -1,7 +1,6 @@
 #include "platform/images.h"
 
 #include <cstdio>
-#include <set>
 
 #include "platform/device.h"
 #include "platform/files.h"
@@ -40,7 +39,10 @@ size_t Images::textureBytes() const {
 
 std::shared_ptr<Texture> Images::texture(const std::string& rel) {
   std::string full = resolve(rel);
-  if (full.empty()) return nullptr;
+  if (full.empty()) {
+    if (missing_.insert(rel).second) std::fprintf(stderr, "image not found: %s\n", rel.c_str());
+    return nullptr;
+  }
   auto it = cache_.find(full);
   if (it != cache_.end()) return it->second;
   auto t = r_.loadTexture(full);
@@ -50,11 +52,7 @@ std::shared_ptr<Texture> Images::texture(const std::string& rel) {
 
 std::shared_ptr<Image> Images::image(const std::string& rel, double w, double h) {
   auto t = texture(rel);
-  if (!t) {
-    static std::set<std::string> warned;
-    if (warned.insert(rel).second) std::fprintf(stderr, "image not found: %s\n", rel.c_str());
-    return nullptr;
-  }
+  if (!t) return nullptr;
   auto img = std::make_shared<Image>(t, w, h);
   img->setFileName(rel);
   return img;

@@ -22,7 +22,8 @@ double newJewelId() {
 
 JewelPtr newJewelPicture(const std::string& shape, const std::string& colour, double w, double h) {
   std::string file = jewelImageName(shape, colour);
-  std::string path = utils::resolveImage(file);
+  // Asked for even when missing, so that the loader logs and lists it.
+  std::string path = utils::skinImagePath(file);
   std::shared_ptr<Texture> tex = path.empty() ? nullptr : Engine::get().images().texture(path);
   auto j = std::make_shared<Jewel>(tex, w, h);
   j->setFileName(file);
