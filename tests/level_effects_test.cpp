@@ -17,6 +17,7 @@ namespace {
 using pellimar_test::GameTest;
 using pellimar_test::iconEntry;
 using pellimar_test::platformEntry;
+using pellimar_test::slidingPlatform;
 
 // A scene that does nothing, so that leaving the level leaves nothing running.
 class QuietScene : public platform::Scene {};
@@ -334,14 +335,7 @@ TEST_F(LevelPause, APauseDuringTheCountInHoldsGoAndLeavesTheTimeAlone) {
 
 TEST_F(LevelPause, APauseAfterGoHoldsBodiesObstaclesAndTheScore) {
   auto p = platformEntry(160, 440, 200, 20);
-  auto block = platformEntry(40, 250, 40, 20);
-  moving_step out, back;
-  out.x = 100;
-  out.time = 2000;
-  back.x = 40;
-  back.time = 2000;
-  back.reset = true;
-  block.movingList = {out, back};
+  auto block = slidingPlatform(40, 250, 40, 20, 100, 2000);
   newLevel().platform(p).platform(block).icon(iconEntry("square", 40, 40), 2);
   startLevel();
   const double go = levelState().levelStartTime;

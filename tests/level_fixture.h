@@ -34,6 +34,19 @@ inline pellimar::static_jewel_entry platformEntry(double x, double y, double w, 
   return e;
 }
 
+// A platform that slides along x to toX and back, ms each way, for as long as the level lasts.
+inline pellimar::static_jewel_entry slidingPlatform(double x, double y, double w, double h, double toX, double ms) {
+  pellimar::static_jewel_entry e = platformEntry(x, y, w, h);
+  pellimar::moving_step out, back;
+  out.x = toX;
+  out.time = ms;
+  back.x = x;
+  back.time = ms;
+  back.reset = true;
+  e.movingList = {out, back};
+  return e;
+}
+
 inline pellimar::shelf_icon_entry iconEntry(const std::string& shape, double w, double h, double rotation = 0) {
   pellimar::shelf_icon_entry e;
   e.shape = shape;

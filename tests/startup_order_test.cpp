@@ -95,12 +95,15 @@ TEST(StartupOrder, ReplayHeaderAfterStartUp) {
     std::vector<std::string> device;
     double sw, sh;
     const char* platform;
-    const char* model;
+    std::string model;
   };
   const Row rows[] = {
       {"two by three", {"platform=Linux", "model=Box"}, 320, 480, "linux", "Box"},
       {"tall phone", {"screen=640x1136", "platform=iPhone OS", "model=iPhone"}, 320, 568, "iphone os", "iPhone"},
       {"tablet", {"screen=768x1024", "platform=Android", "model=GT-P3113"}, 360, 480, "android", "GT-P3113"},
+      // Other players read the model: one "?" for each character that is not printable ASCII.
+      {"odd model", {"model=Caf\xc3\xa9\tPhone\x01\xff"}, 320, 480, "linux", "Caf??Phone??"},
+      {"long model", {"model=" + std::string(100, 'M')}, 320, 480, "linux", std::string(64, 'M')},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -114,6 +117,7 @@ TEST(StartupOrder, ReplayHeaderAfterStartUp) {
     EXPECT_EQ(h.value("platform", ""), r.platform);
     EXPECT_EQ(h.value("model", ""), r.model);
     EXPECT_EQ(h.value("av", 0.0), 135);
+    EXPECT_TRUE(h["av"].is_number_integer()) << "135, not 135.0";
     EXPECT_EQ(_recorder_max_events, 5000);
   }
 }

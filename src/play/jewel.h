@@ -8,10 +8,11 @@
 #include "levels/stage_definition.h"
 #include "platform/display.h"
 #include "platform/timers.h"
+#include "play/recorded_object.h"
 
 namespace pellimar {
 
-class Jewel : public platform::Image {
+class Jewel : public platform::Image, public RecordedObject {
  public:
   using platform::Image::Image;
   std::string jewelType;
@@ -21,7 +22,6 @@ class Jewel : public platform::Image {
   int currentTransition = -1;
   bool hasMovingList = false;
   std::vector<moving_step> movingList;
-  int recorder_object_id = 0;
   platform::TimerHandle bulletTimer;
   std::vector<platform::TimerHandle> delayedStarts;  // pending velocity starts of motion steps
 };

@@ -9,6 +9,7 @@
 #include "online/leaderboard_utils.h"
 #include "platform/engine.h"
 #include "play/level_state.h"
+#include "play/replay_events.h"
 
 namespace pellimar {
 
@@ -94,7 +95,8 @@ void LevelState::reportOutcome(const Outcome& o) {
   double points = survivor() ? o.score : 0, time = survivor() ? 0 : o.score;
   leaderboard_utils::secondary_scorePoints = points;
   leaderboard_utils::secondary_scoreTime = time;
-  if (stage() == 0 && leaderboard_utils::replay) (*leaderboard_utils::replay)[survivor() ? "scorePoints" : "scoreTime"] = o.score;
+  if (stage() == 0 && leaderboard_utils::replay)
+    (*leaderboard_utils::replay)[survivor() ? "scorePoints" : "scoreTime"] = replayNumber(o.score);
   leaderboard_utils::reportScore(key, points, time, o.starIndex - 1);
 }
 

@@ -20,6 +20,7 @@
 #include "platform/engine.h"
 #include "play/level_state.h"
 #include "play/recorder.h"
+#include "play/replay_events.h"
 
 namespace pellimar {
 
@@ -149,7 +150,7 @@ void LevelState::build() {
   if (_current_stage == 0) {
     recorder::startRecording(333);
     if (const double* m = minDropHeight())
-      recorder::replay["minimum_drop_height"] = *m;
+      recorder::replay["minimum_drop_height"] = replayNumber(*m);
     else
       recorder::replay.erase("minimum_drop_height");
   }

@@ -1,7 +1,8 @@
 #pragma once
-// The replay recorder of online-challenge plays. Its header is set when the module
-// loads; recording itself comes with the online challenge, and until then every
-// operation but the header does nothing.
+// The replay recorder of online-challenge plays. The level registers every object it
+// wants in the replay and hands over the three groups whose children are sampled; a
+// running recording samples them on the game clock and writes a key event for every
+// object that comes or goes. Stopping returns the finished document.
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -14,10 +15,13 @@ class Group;
 
 namespace pellimar {
 
+// The most events a finished replay should hold; frame samples are thinned to it.
 extern double _recorder_max_events;
 
 namespace recorder {
 
+// The document: its header (screen size, platform, model, app version) is set when the
+// module loads; the rest belongs to the current or last recording.
 extern nlohmann::json replay;
 // The groups whose children are sampled, set by the level at every set-up. Weak: the
 // level owns them, and the recorder must never reach into a level that has ended.
@@ -25,13 +29,24 @@ extern std::weak_ptr<platform::Group> all_static_jewels;
 extern std::weak_ptr<platform::Group> all_icons;
 extern std::weak_ptr<platform::Group> all_dynamic_jewels;
 
-void load();  // copies the screen size, platform, model and app version into the header
+void load();
+// Starts sampling every intervalMs of game time (a recording still running is ended).
 void startRecording(double intervalMs = 100);
+// The finished document, which shares nothing with the recorder; nothing when no
+// recording runs.
 std::optional<nlohmann::json> stopRecording();
 bool isRecording();
+
+// These do nothing while no recording runs.
+// Registers obj, to be drawn w x h with imageFile, and writes its creation.
 void createNewObject(platform::DisplayObject& obj, double w, double h, const std::string& imageFile);
+// Writes that a registered object is gone.
 void eraseObject(platform::DisplayObject& obj);
+// Writes a key event with what changed on a registered object since it was last written.
+void recordKeyFrameEvent(platform::DisplayObject& obj);
+// The tilt widget's bubble offset.
 void updateBubble(double offset);
+
 // Drops the three tracked groups (the level that owned them has ended).
 void forgetTrackedGroups();
 

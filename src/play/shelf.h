@@ -4,16 +4,16 @@
 
 #include "levels/stage_definition.h"
 #include "platform/display.h"
+#include "play/recorded_object.h"
 
 namespace pellimar {
 
 // A shelf slot in use: a large transparent touch area, the jewel's picture and its size caption.
-class Icon : public platform::Group {
+class Icon : public platform::Group, public RecordedObject {
  public:
   int iconIndex = 0;
   shelf_icon_entry entry;
   std::string color;  // the entry's colour, or the shape's default
-  int recorder_object_id = 0;
 };
 
 using IconPtr = std::shared_ptr<Icon>;

@@ -1,0 +1,67 @@
+#include "play/replay_events.h"
+
+#include <cmath>
+#include <limits>
+
+namespace pellimar {
+
+double roundHalfUp(double v, int decimals) {
+  double scale = std::pow(10.0, decimals);
+  return std::floor(v * scale + 0.5) / scale;
+}
+
+nlohmann::json replayNumber(double v) {
+  // Integers are exact in a double up to 2^53; beyond that the value goes as it is.
+  constexpr double kExact = 9007199254740992.0;
+  if (std::isfinite(v) && v == std::floor(v) && std::abs(v) <= kExact) return static_cast<long long>(v);
+  return v;
+}
+
+void pruneFrameSamples(std::vector<ReplayEvent>& events, double maxEvents) {
+  double n = static_cast<double>(events.size());
+  if (!(n > maxEvents)) return;
+  double step = maxEvents > 0    ? std::floor(n / maxEvents)
+                : maxEvents == 0 ? std::numeric_limits<double>::infinity()  // no sample survives
+                                 : 0;                                      // a negative limit keeps all
+  double counter = 0;
+  size_t kept = 0;
+  for (size_t i = 0; i < events.size(); ++i) {
+    bool keep = events[i].type != 'f';
+    if (!keep) {
+      if (counter < step) {
+        counter += 1;
+      } else {
+        keep = true;
+        counter = 0;
+      }
+    }
+    if (keep) {
+      if (kept != i) events[kept] = std::move(events[i]);
+      ++kept;
+    }
+  }
+  events.resize(kept);
+}
+
+nlohmann::json toJson(const ReplayRecord& r) {
+  static const char* const kKeys[kReplayPropCount] = {"d", "h", "r", "a", "xs", "ys", "xr", "yr"};
+  nlohmann::json j = nlohmann::json::object();
+  j["id"] = r.id;
+  if (r.act) j["act"] = std::string(1, r.act);
+  for (int p = 0; p < kReplayPropCount; ++p) {
+    auto prop = static_cast<ReplayProp>(p);
+    // A value that is no number (a broken object) is left out rather than written as null.
+    if (r.has(prop) && std::isfinite(r.get(prop))) j[kKeys[p]] = replayNumber(r.get(prop));
+  }
+  return j;
+}
+
+nlohmann::json toJson(const ReplayEvent& e) {
+  nlohmann::json j = {{"t", std::string(1, e.type)}, {"ts", e.ts}};
+  nlohmann::json o = nlohmann::json::array();
+  for (const ReplayRecord& r : e.o) o.push_back(toJson(r));
+  j["o"] = std::move(o);
+  return j;
+}
+
+}  // namespace pellimar
