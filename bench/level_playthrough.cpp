@@ -8,10 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/game_identity.h"
 #include "app/layout.h"
 #include "app/play_state.h"
-#include "startup.h"
+#include "headless_game.h"
 #include "levels/stages.h"
 #include "platform/engine.h"
 #include "play/level_scene.h"
@@ -131,20 +130,9 @@ Result fortyJewels(platform::Engine& e) {
 int main() {
   auto processStart = clk::now();
   std::string dir = (std::filesystem::temp_directory_path() / "pellimar-bench").string();
-  std::filesystem::remove_all(dir);
-  platform::Options o;
-  o.app = pellimar::gameIdentity();
-  o.headless = true;
-  o.userDir = dir;
-  platform::Engine e(o);
-  std::string err;
-  if (!e.init(err)) {
-    std::fprintf(stderr, "%s\n", err.c_str());
-    return 1;
-  }
-  pellimar::config(e);
-  pellimar::main(e, {}, "title_screen");
-  e.frame();  // the first frame enters the first scene
+  auto game = startHeadlessGame(dir, "title_screen");
+  if (!game) return 1;
+  platform::Engine& e = *game;
   double startupMs = ms(processStart, clk::now());
 
   std::printf("%-6s %-28s %7s %9s %9s %9s %9s %7s\n", "level", "title", "jewels", "sim x", "phys ms", "logic ms",

@@ -1,0 +1,30 @@
+#pragma once
+// The game on a headless engine for a benchmark: a fresh documents folder, start-up as
+// main runs it, and the first frame, which enters firstScene.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/game_identity.h"
+#include "platform/engine.h"
+#include "startup.h"
+
+// Nothing (and a message on stderr) when the engine cannot start.
+inline std::unique_ptr<platform::Engine> startHeadlessGame(const std::string& userDir, const std::string& firstScene) {
+  std::filesystem::remove_all(userDir);
+  platform::Options o;
+  o.app = pellimar::gameIdentity();
+  o.headless = true;
+  o.userDir = userDir;
+  auto e = std::make_unique<platform::Engine>(o);
+  std::string err;
+  if (!e->init(err)) {
+    std::fprintf(stderr, "%s\n", err.c_str());
+    return nullptr;
+  }
+  pellimar::config(*e);
+  pellimar::main(*e, {}, firstScene);
+  e->frame();
+  return e;
+}

@@ -1,0 +1,138 @@
+// The replay document of a whole online-challenge play, headless at full speed: its size
+// in bytes as uploaded (compact JSON) and its event count under the default event limit,
+// for stage 0's own placeholder level and for a busy level of 40 jewels.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/layout.h"
+#include "app/play_state.h"
+#include "headless_game.h"
+#include "levels/stages.h"
+#include "platform/engine.h"
+#include "play/level_play_globals.h"
+#include "play/level_scene.h"
+#include "play/recorder.h"
+
+namespace {
+
+using namespace pellimar;
+
+LevelState& playing(platform::Engine& e) { return *static_cast<GameScene*>(e.scenes().scene("game"))->level(); }
+
+void runFor(platform::Engine& e, double ms) {
+  double end = e.now() + ms;
+  while (e.now() < end) e.frame();
+}
+
+void dropFromShelf(platform::Engine& e, const platform::ObjectPtr& icon, double x, double y) {
+  e.input().dispatchTouch(e.stage(), "began", icon->x(), icon->y());
+  e.frame();
+  e.input().dispatchTouch(e.stage(), "moved", x, y);
+  e.frame();
+  e.input().dispatchTouch(e.stage(), "ended", x, y);
+}
+
+struct Play {
+  double seconds = 0;
+  int drops = 0;
+  bool succeeded = false;
+  size_t objects = 0, events = 0, bytes = 0;
+};
+
+// Plays the challenge level from its start to its results with the given event limit.
+// dropNext drops the k-th jewel and says how long to wait before the next; it returns a
+// negative wait when there is nothing left to drop.
+template <class DropNext>
+Play play(platform::Engine& e, double limit, DropNext dropNext) {
+  _recorder_max_events = limit;
+  _current_stage = 0;
+  _current_level = 1;
+  _repeating_last_level = true;
+  e.scenes().gotoScene("game");
+  e.frame();  // builds the level
+  while (!_level_has_started) e.frame();
+  double start = e.now();
+  Play p;
+  for (int k = 0; k < 200 && !_levelEnded; ++k) {
+    double wait = dropNext(k);
+    if (wait < 0) break;
+    p.drops += 1;
+    runFor(e, wait);
+  }
+  for (int i = 0; i < 30 * 60 && !_levelEnded; ++i) runFor(e, 100);
+  p.seconds = (e.now() - start) / 1000;
+  p.succeeded = _succeeded;
+  const nlohmann::json& doc = recorder::replay;  // the finished document stays with the recorder
+  p.objects = doc.value("objects", nlohmann::json::array()).size();
+  p.events = doc.value("num_events", 0u);
+  p.bytes = doc.dump().size();
+  e.scenes().gotoScene("stand_in");
+  runFor(e, 500);
+  return p;
+}
+
+// The placeholder as stage 0 ships it: a jewel every 1.2 s from the choose-any shelf, let
+// go on the drop line beyond either end of the turning bar, so that it slides down a side
+// wall into the bowl, until the level ends.
+Play placeholder(platform::Engine& e, double limit) {
+  return play(e, limit, [&](int k) {
+    LevelState& s = playing(e);
+    if (!s.iconsGroup || s.iconsGroup->numChildren() == 0) return -1.0;
+    double lineY = screenBottom - *s.minDropHeight();
+    dropFromShelf(e, s.iconsGroup->child(k % s.iconsGroup->numChildren()), _W2 + (k % 2 ? 1 : -1) * (128 - k % 3 * 2), lineY - 80);
+    return 1200.0;
+  });
+}
+
+// 40 jewels in rows on one wide platform, a drop every 400 ms, then the countdown.
+Play busy(platform::Engine& e, double limit) {
+  return play(e, limit, [&](int k) {
+    LevelState& s = playing(e);
+    if (!s.iconsGroup || s.iconsGroup->numChildren() == 0) return -1.0;
+    double x = _W2 - 105 + (k % 8) * 30, y = screenBottom - 150 - (k / 8) * 28;  // the jewel hangs 60 below the finger
+    dropFromShelf(e, s.iconsGroup->child(0), x, y);
+    return 400.0;
+  });
+}
+
+// Writes the busy level into stage 0 as a downloaded challenge would: the level's
+// entries change, the stage's picture hooks stay.
+void writeBusyChallenge() {
+  stage_definition& s = stages[0];
+  for (auto* t : {&s.level_survivor, &s.level_random_icons, &s.level_choose_any_jewel, &s.level_tilt_enabled}) t->erase(1);
+  s.level_min_drop_height.erase(1);
+  s.level_survivor_thresholds.erase(1);
+  s.level_static_jewels.erase(1);
+  s.level_icons.erase(1);
+  LevelBuilder(s, 1)
+      .text({"Forty Jewels"})
+      .platform({"square", 310, 30, 0, _W2, screenBottom - 15, "green", {}})
+      .icon({"square", 26, 26, 0, "blue"}, 40);
+}
+
+void print(const char* level, const Play& p) {
+  std::printf("%-22s %6.1f %6d %-9s %8zu %7zu %9zu %9.0f\n", level, p.seconds, p.drops, p.succeeded ? "success" : "failure",
+              p.objects, p.events, p.bytes, p.events ? static_cast<double>(p.bytes) / p.events : 0.0);
+}
+
+}  // namespace
+
+int main() {
+  std::string dir = (std::filesystem::temp_directory_path() / "pellimar-bench-replay").string();
+  auto game = startHeadlessGame(dir, "stand_in");
+  if (!game) return 1;
+  platform::Engine& e = *game;
+
+  std::printf("%-22s %6s %6s %-9s %8s %7s %9s %9s\n", "level", "sec", "drops", "outcome", "objects", "events", "bytes",
+              "bytes/ev");
+  const double limit = _recorder_max_events;
+  print("placeholder (stage 0)", placeholder(e, limit));
+  writeBusyChallenge();
+  Play b = busy(e, limit);
+  print("busy (40 jewels)", b);
+  std::printf("\nevent limit %.0f: a play that reached it at the busy level's bytes per event would upload about %.0f KB\n",
+              limit, b.events ? limit * static_cast<double>(b.bytes) / b.events / 1024 : 0.0);
+  std::filesystem::remove_all(dir);
+  return 0;
+}
