@@ -37,6 +37,8 @@ void config(platform::Engine& engine) {
   engine.setCredentialStore(platform::openCredentialStore(
       {.appName = platform::appIdentity().title, .documentsDir = platform::documentsDir(),
        .hermetic = engine.options().headless}));
+  // A certificate authority trusted besides the system's, for a test server's https.
+  engine.http().setExtraCaFile(setting("extra_ca_file"));
 }
 
 void registerScenes(platform::Engine& engine) {

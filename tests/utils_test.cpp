@@ -161,14 +161,16 @@ TEST(UtilsUrlEncode, FormEncoding) {
   }
 }
 
-// ---- the maker's server and web site: nothing is addressed until a host is set
+// ---- the maker's server and web site: nothing is addressed until a host is set, and
+// https unless a scheme setting asks for http
 
 class UtilsServerHosts : public HeadlessEngineTest {
  protected:
   void SetUp() override {
     HeadlessEngineTest::SetUp();
-    unsetenv("PELLIMAR_GAME_SERVER_HOST");
-    unsetenv("PELLIMAR_WEB_HOST");
+    for (const char* v : {"PELLIMAR_GAME_SERVER_HOST", "PELLIMAR_GAME_SERVER_SCHEME", "PELLIMAR_WEB_HOST",
+                          "PELLIMAR_WEB_SCHEME", "PELLIMAR_INSTALL_PING_HOST", "PELLIMAR_INSTALL_PING_SCHEME"})
+      env_.set(v, nullptr);
   }
   void TearDown() override {
     _useHTTPS = false;
@@ -177,24 +179,33 @@ class UtilsServerHosts : public HeadlessEngineTest {
   static void settings(const std::string& text) {
     ASSERT_TRUE(platform::writeTextFileAtomic(platform::documentsPath("settings.txt"), text));
   }
+  pellimar_test::ScopedEnvironment env_;
 };
 
-TEST_F(UtilsServerHosts, ServerAddressOnlyWithAHost) {
+TEST_F(UtilsServerHosts, ServerAddressOnlyWithAHostAndHttpsUnlessAskedForHttp) {
   struct Row {
     const char* settings;
-    bool https;
+    bool remoteHttps;
     const char* url;
   };
   const Row rows[] = {
       {"", false, ""},
       {"", true, ""},
-      {"game_server_host=games.example\n", false, "http://games.example/kd/s/CP"},
-      {"game_server_host=games.example\n", true, "https://games.example/kd/s/CP"},
+      {"game_server_host=games.example\n", false, "https://games.example/kd/s/CP"},
+      {"game_server_host=games.example\ngame_server_scheme=https\n", false, "https://games.example/kd/s/CP"},
+      {"game_server_host=127.0.0.1:8080\ngame_server_scheme=http\n", false, "http://127.0.0.1:8080/kd/s/CP"},
+      // The remote switch turns https on, and a reply saying false cannot turn it off.
+      {"game_server_host=127.0.0.1:8080\ngame_server_scheme=http\n", true, "https://127.0.0.1:8080/kd/s/CP"},
+      {"game_server_host=games.example\ngame_server_scheme=ftp\n", false, "https://games.example/kd/s/CP"},
+      // Not a host: the service stays inert rather than sending somewhere unexpected.
+      {"game_server_host=games.example/evil?\n", false, ""},
+      {"game_server_host=user@games.example\n", false, ""},
+      {"game_server_host=games.example:99999\n", false, ""},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(testing::Message() << "'" << r.settings << "' https " << r.https);
+    SCOPED_TRACE(testing::Message() << "'" << r.settings << "' remote https " << r.remoteHttps);
     settings(r.settings);
-    _useHTTPS = r.https;
+    _useHTTPS = r.remoteHttps;
     EXPECT_EQ(utils::getServerURL(), r.url);
   }
 }
@@ -208,11 +219,42 @@ TEST_F(UtilsServerHosts, LinksOpenNothingWithoutAWebHost) {
   settings("web_host=www.example\n");
   utils::rateApp();
   utils::moreApps();
+  settings("web_host=127.0.0.1:8080\nweb_scheme=http\n");
+  utils::rateApp();
   const auto& opened = platform::openedURLs();
-  ASSERT_EQ(opened.size(), before + 2);
+  ASSERT_EQ(opened.size(), before + 3);
   const std::string query = "?" + utils::getParametersForServer();
-  EXPECT_EQ(opened[before], "http://www.example/sarnovo_rate_this.jsp" + query);
-  EXPECT_EQ(opened[before + 1], "http://www.example/sarnovo_more_apps.jsp" + query);
+  EXPECT_EQ(opened[before], "https://www.example/sarnovo_rate_this.jsp" + query);
+  EXPECT_EQ(opened[before + 1], "https://www.example/sarnovo_more_apps.jsp" + query);
+  EXPECT_EQ(opened[before + 2], "http://127.0.0.1:8080/sarnovo_rate_this.jsp" + query);
+}
+
+// The device query string of a started game: a fresh install has shown no dialog yet.
+TEST(UtilsDeviceQuery, FreshInstallAndKindleBuild) {
+  struct Row {
+    const char* name;
+    bool kindle;
+    const char* expected;
+  } rows[] = {
+      {"standard build", false,
+       "platform=android&model=GT%2DP7510&ndc=0&av=135&ftu=1767225600&kindle=false&nook=false&ctry=US&lang=en"
+       "&ldt=0&fps=30"},
+      // The e-reader edition runs at 60 frames a second on any Android model.
+      {"Kindle build", true,
+       "platform=android&model=GT%2DP7510&ndc=0&av=135&ftu=1767225600&kindle=true&nook=false&ctry=US&lang=en"
+       "&ldt=0&fps=60"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    _KINDLE = r.kindle;
+    HeadlessEngine h({"platform=Android", "model=GT-P7510", "country=US", "language=en"});
+    ASSERT_TRUE(h.ok()) << h.error();
+    ServiceLog log;
+    pellimar_test::startGame(h.engine(), recordingServices(log));
+    EXPECT_EQ(utils::getParametersForServer(), r.expected);
+    restoreConsoleServices();
+    _KINDLE = false;
+  }
 }
 
 // ---- images

@@ -6,10 +6,10 @@
 
 #include "app/constants.h"
 #include "app/device_profile.h"
+#include "app/maker_hosts.h"
 #include "app/outside_services.h"
 #include "app/remote_setting_values.h"
 #include "app/saved_data.h"
-#include "app/service_ids.h"
 #include "platform/alerts.h"
 
 namespace pellimar::utils {
@@ -44,9 +44,7 @@ std::string whole(double v) {
 // Opens a page of the maker's web site with the device query string; without a web
 // host set, nothing is opened.
 void openMakerPage(const std::string& path) {
-  std::string host = setting("web_host");
-  if (host.empty()) return;
-  platform::openURL("http://" + host + path + "?" + getParametersForServer());
+  if (auto url = makerUrl(MakerHost::Web, path + "?" + getParametersForServer())) platform::openURL(*url);
 }
 }  // namespace
 
@@ -67,9 +65,9 @@ std::string getParametersForServer() {
 }
 
 std::string getServerURL() {
-  std::string host = setting("game_server_host");
-  if (host.empty()) return {};
-  return std::string(_useHTTPS ? "https" : "http") + "://" + host + "/kd/s/CP";
+  // The remote switch may turn https on over a scheme setting of http, never off: a
+  // reply changed on its way must not strip the protection of the access token.
+  return makerUrl(MakerHost::GameServer, "/kd/s/CP", _useHTTPS).value_or("");
 }
 
 void rateApp() {

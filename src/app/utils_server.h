@@ -9,8 +9,9 @@ namespace pellimar::utils {
 // Form encoding of a text value; nothing when given nothing.
 std::optional<std::string> url_encode(const std::optional<std::string>& text);
 std::string getParametersForServer();
-// The game server's command address; empty while no server host is set, and then
-// callers send nothing.
+// The game server's command address (https unless its scheme setting asks for http and
+// the remote HTTPS switch is off); empty while no server host is set, and then callers
+// send nothing.
 std::string getServerURL();
 // The rating and more-apps pages; without a web host set, no page opens.
 void rateApp();
