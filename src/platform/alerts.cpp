@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+
 #include "platform/engine.h"
 
 namespace platform {
@@ -10,10 +12,29 @@ namespace {
 std::vector<Alert> g_pending;
 std::vector<std::string> g_opened;
 bool headless() { return !Engine::instance() || Engine::instance()->options().headless; }
+
+// For the run's log: one line, nothing a terminal would act on.
+std::string oneLine(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c == '\n') out += "\\n";
+    else if (c < 0x20 || c == 0x7f) out += '?';
+    else out += static_cast<char>(c);
+  }
+  return out;
+}
+
+// A headless run has no one to see an alert: it says so on stderr.
+void logHeadless(const Alert& a) {
+  std::string buttons;
+  for (size_t i = 0; i < a.buttons.size(); ++i) buttons += " [" + std::to_string(i + 1) + ": " + oneLine(a.buttons[i]) + "]";
+  std::fprintf(stderr, "alert: %s | %s |%s\n", oneLine(a.title).c_str(), oneLine(a.message).c_str(), buttons.c_str());
+}
 }  // namespace
 
 void showAlert(Alert a) {
   if (headless()) {
+    logHeadless(a);
     g_pending.push_back(std::move(a));
     return;
   }
@@ -36,12 +57,17 @@ void answerAlert(size_t i, int buttonIndex) {
   if (i >= g_pending.size()) return;
   Alert a = g_pending[i];
   g_pending.erase(g_pending.begin() + static_cast<long>(i));
+  if (buttonIndex >= 1 && buttonIndex <= static_cast<int>(a.buttons.size()))
+    std::fprintf(stderr, "alert answered: %s\n", oneLine(a.buttons[static_cast<size_t>(buttonIndex - 1)]).c_str());
   if (a.onComplete) a.onComplete(buttonIndex);
 }
 
 bool openURL(const std::string& url) {
   g_opened.push_back(url);
-  if (headless()) return true;
+  if (headless()) {
+    std::fprintf(stderr, "browser (not opened in a headless run): %s\n", oneLine(url).c_str());
+    return true;
+  }
   return SDL_OpenURL(url.c_str()) == 0;
 }
 

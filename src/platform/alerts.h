@@ -1,6 +1,8 @@
 #pragma once
 // Native alerts with up to three buttons, and opening a URL in the browser. In headless
-// runs an alert is recorded and stays unanswered unless a test answers it.
+// runs an alert is recorded, written to stderr and drawn over screenshots, and stays
+// unanswered unless a test or a script's "alert N" answers it; an address to open is
+// recorded and written to stderr.
 #include <functional>
 #include <string>
 #include <vector>

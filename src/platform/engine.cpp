@@ -13,6 +13,7 @@
 #include "platform/alerts.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/headless_alert_view.h"
 #include "platform/strict_numbers.h"
 
 namespace platform {
@@ -420,6 +421,8 @@ int Engine::run() {
 void Engine::draw() {
   renderer_->clear();
   stage_->draw(*renderer_, renderer_->contentToPixels(), 1.0);
+  // No native alert lies over a headless screen: draw the one waiting for an answer.
+  if (opts_.headless && !pendingAlerts().empty()) drawHeadlessAlert(*renderer_, pendingAlerts().front());
 }
 
 namespace {
