@@ -2,6 +2,7 @@
 
 #include "app/device_profile.h"
 #include "app/stash.h"
+#include "app/utils_ad_chance.h"
 #include "app/startup_trace.h"
 #include "platform/engine.h"
 
@@ -11,6 +12,7 @@ void load() {
   traceStartup("load utils");
   timerStash.clear();
   transitionStash.clear();
+  resetAdChance();
   auto& engine = platform::Engine::get();
   setTabletFlags(platform::contentScaleX(engine.device(), engine.options().app.designSize));
 }

@@ -16,8 +16,12 @@ using platform::Engine;
 namespace {
 double lastAdTime = 0;
 bool adSessionStarted = false;
+// The first advertisement of a run waits 1000 ms for the session; until it shows,
+// lastAdTime cannot keep the gap, so further chances are refused.
+bool firstAdPending = false;
 
 void showAdNow() {
+  firstAdPending = false;
   lastAdTime = std::floor(Engine::get().wallClock());
   if (revmob_ad_type.value_or(0) == 0) {
     if (revmob) revmob->showPopup();
@@ -29,8 +33,14 @@ void showAdNow() {
 }
 }  // namespace
 
+void resetAdChance() {
+  lastAdTime = 0;
+  adSessionStarted = false;
+  firstAdPending = false;
+}
+
 void revmob_show_chance(std::optional<double> percentage) {
-  if (!percentage) return;
+  if (!percentage || firstAdPending) return;
   double elapsed = std::floor(Engine::get().wallClock()) - lastAdTime;
   if (_KINDLE || _NOOK) return;
   if (!(elapsed > revmob_min_time.value_or(0))) return;
@@ -39,6 +49,7 @@ void revmob_show_chance(std::optional<double> percentage) {
   if (!adSessionStarted) {
     if (revmob) revmob->startSession(revmob_android_id, revmob_ios_id);
     adSessionStarted = true;
+    firstAdPending = true;
     Engine::get().timers().performWithDelay(1000, [] { showAdNow(); });
   } else {
     showAdNow();

@@ -4,8 +4,11 @@
 
 namespace pellimar::utils {
 
-// May show an advertisement: never without a percentage, in the e-reader editions or
-// within the remote settings' minimum gap; otherwise with the given chance.
+// May show an advertisement: never without a percentage, in the e-reader editions,
+// within the remote settings' minimum gap or while the run's first advertisement waits
+// to be shown; otherwise with the given chance.
 void revmob_show_chance(std::optional<double> percentage);
+// Loading the module: no advertisement shown yet, no session started.
+void resetAdChance();
 
 }  // namespace pellimar::utils
