@@ -10,11 +10,16 @@ constexpr const char* kRemoteSettings =
     R"("revmob_chance_showhint":0,"revmob_chance_nextlevel":25,"revmob_chance_levelsucceeded":0,)"
     R"("revmob_chance_levelfailed":0,"revmob_chance_backtomap":10,"revmob_chance_backtohome":10,)"
     R"("revmob_chance_startup":0,"revmob_chance_home_timer":0,"playtomic":false,"recorder_max_events":5000,)"
-    R"("useHTTPS":false,"showRateThis":true,"showMoreApps":true,"enableAppTrailersS2S":false)";
+    R"("useHTTPS":false,"showRateThis":true,"showMoreApps":true)";
 
-constexpr const char* kDialog =
-    R"(,"dialog":true,"title":"A message from the test server","description":"Nothing is real here.",)"
-    R"("positiveButton":"Open","negativeButton":"Later","positiveURL":"https://127.0.0.1/fake-page")";
+// The dialog's first button leads to a page of the fake itself.
+std::string dialog(const FakeServer& server, const RecordedRequest& r) {
+  std::string page = std::string(server.isHttps() ? "https" : "http") + "://" + r.header("Host") + "/universal_download.jsp";
+  return R"(,"dialog":true,"title":"A message from the test server","description":"Nothing is real here.",)"
+         R"("positiveButton":"Open","negativeButton":"Later","positiveURL":")" + page + R"(")";
+}
+
+constexpr const char* kInstallPing = R"(,"enableAppTrailersS2S":true,"appTrailersAppId":"4711","appTrailersSSK":"fake")";
 
 constexpr const char* kBoard =
     R"({"status":0,"level_id":"20260101","timeleft":43200,"challenge_type":0,"score_units":"sec",)"
@@ -34,8 +39,10 @@ FakeAnswer page(const char* title) {
 
 void addMakerRoutes(FakeServer& server, const MakerRouteOptions& options) {
   // The maker's web host.
-  server.route("GET", "/wq_dialog_check.jsp",
-               FakeAnswer::json(std::string("{") + kRemoteSettings + (options.dialog ? kDialog : "") + "}"));
+  server.route("GET", "/wq_dialog_check.jsp", [&server, options](const RecordedRequest& r) {
+    return FakeAnswer::json(std::string("{") + kRemoteSettings + (options.dialog ? dialog(server, r) : "") +
+                            (options.installPing ? kInstallPing : "") + "}");
+  });
   server.route("GET", "/sarnovo_rate_this.jsp", page("Rate Pellimar"));
   server.route("GET", "/sarnovo_more_apps.jsp", page("More apps"));
   server.route("GET", "/universal_download.jsp", page("Get Pellimar"));

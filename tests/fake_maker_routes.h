@@ -7,7 +7,8 @@
 namespace pellimar_test {
 
 struct MakerRouteOptions {
-  bool dialog = false;  // the dialog check asks for the server dialog
+  bool dialog = false;       // the dialog check asks for the server dialog
+  bool installPing = false;  // the dialog check asks for the install ping
 };
 
 void addMakerRoutes(FakeServer& server, const MakerRouteOptions& options = {});

@@ -78,6 +78,7 @@ class FakeServer {
   bool start(int port = 0);
   void stop();
   int port() const { return port_; }
+  bool isHttps() const { return https_; }
   // "http://127.0.0.1:PORT" followed by pathAndQuery.
   std::string url(const std::string& pathAndQuery = "") const;
 

@@ -2,9 +2,6 @@
 // headers, downloads, the failures that come back as network errors, cancelling, when
 // callbacks run, TLS trust, the schemes it refuses and what its logs leave out.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,6 +9,7 @@
 #include <vector>
 
 #include "fake_server.h"
+#include "refusing_port.h"
 #include "test_certificate.h"
 #include "test_support.h"
 
@@ -22,6 +20,7 @@ using pellimar_test::FakeServer;
 using pellimar_test::readFile;
 using pellimar_test::writeFile;
 using pellimar_test::RecordedRequest;
+using pellimar_test::RefusingPort;
 using pellimar_test::TempDir;
 using pellimar_test::TestCertificate;
 using platform::HttpHeader;
@@ -42,30 +41,6 @@ std::vector<std::string> filesIn(const std::string& dir) {
   std::sort(names.begin(), names.end());
   return names;
 }
-
-// A port on 127.0.0.1 that is bound but never listens: connecting to it is refused.
-class RefusingPort {
- public:
-  RefusingPort() {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&a), len) == 0 &&
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-      port_ = ntohs(a.sin_port);
-  }
-  ~RefusingPort() {
-    if (fd_ >= 0) close(fd_);
-  }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/kd/s/CP"; }
-  int port() const { return port_; }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
 
 class PlatformHttp : public pellimar_test::HeadlessEngineTest {
  protected:

@@ -1,6 +1,6 @@
 // The fake of the maker's hosts, run by hand: point the game's host settings at it to
 // try the online screens without the real services.
-//   pellimar_fake_server --port 8080 [--https DIR] [--dialog]
+//   pellimar_fake_server --port 8080 [--https DIR] [--dialog] [--install-ping]
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,9 +15,10 @@ namespace {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: pellimar_fake_server --port N [--https DIR] [--dialog]\n"
-               "  --https DIR  speak https with a certificate made now; its authority is written to DIR\n"
-               "  --dialog     the dialog check asks for the server dialog\n");
+               "usage: pellimar_fake_server --port N [--https DIR] [--dialog] [--install-ping]\n"
+               "  --https DIR     speak https with a certificate made now; its authority is written to DIR\n"
+               "  --dialog        the dialog check asks for the server dialog\n"
+               "  --install-ping  the dialog check asks for the install ping\n");
   return 2;
 }
 
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
       certDir = argv[++i];
     } else if (a == "--dialog") {
       options.dialog = true;
+    } else if (a == "--install-ping") {
+      options.installPing = true;
     } else {
       return usage();
     }

@@ -7,5 +7,7 @@ std::optional<double> revmob_chance_moreapps, revmob_chance_ratethis, revmob_cha
     revmob_chance_levelsucceeded, revmob_chance_levelfailed, revmob_chance_backtomap, revmob_chance_backtohome,
     revmob_chance_startup, revmob_chance_home_timer;
 bool _useHTTPS = false, _showRateThis = true, _showMoreApps = true, _enableAppTrailersS2S = false;
+std::optional<std::string> _appTrailersAppId, _appTrailersSSK;
+double _recorder_max_events = kDefaultRecorderEvents;
 
 }  // namespace pellimar

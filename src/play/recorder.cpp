@@ -21,8 +21,6 @@
 
 namespace pellimar {
 
-double _recorder_max_events = 5000;
-
 namespace recorder {
 
 nlohmann::json replay = nlohmann::json::object();

@@ -8,15 +8,14 @@
 #include <optional>
 #include <string>
 
+#include "app/remote_setting_values.h"
+
 namespace platform {
 class DisplayObject;
 class Group;
 }  // namespace platform
 
 namespace pellimar {
-
-// The most events a finished replay should hold; frame samples are thinned to it.
-extern double _recorder_max_events;
 
 namespace recorder {
 
