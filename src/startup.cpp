@@ -39,6 +39,9 @@ void config(platform::Engine& engine) {
        .hermetic = engine.options().headless}));
   // A certificate authority trusted besides the system's, for a test server's https.
   engine.http().setExtraCaFile(setting("extra_ca_file"));
+  // A development aid for scripted runs: pages opened "in the browser" are followed and
+  // approved at once (README, Test).
+  engine.headlessBrowser().setEnabled(engine.options().headless && setting("headless_browser") == "true");
 }
 
 void registerScenes(platform::Engine& engine) {

@@ -263,6 +263,17 @@ TEST_F(PlatformHttp, RedirectsFollowedOnlyWhenAllowedAndOnlyToHttp) {
     EXPECT_EQ(o.response.body, "");
   }
   EXPECT_EQ(server_.requestCount(), 4u) << "nothing but the http requests reached the server";
+
+  // Not followed, a redirect hands its address back, made absolute.
+  server_.route("GET", "/relative", FakeAnswer::redirect("/pic/real.png?a=1"));
+  for (const char* path : {"/pic", "/relative"}) {
+    SCOPED_TRACE(path);
+    Outcome o = answer(HttpRequest::get(server_.url(path)));
+    EXPECT_TRUE(o.response.networkError);
+    EXPECT_EQ(o.response.status, 302);
+    EXPECT_EQ(o.response.redirectUrl, server_.url(std::string(path) == "/pic" ? "/pic/real.png" : "/pic/real.png?a=1"));
+  }
+  EXPECT_TRUE(answer(HttpRequest::get(server_.url("/pic/real.png"))).response.redirectUrl.empty());
 }
 
 TEST_F(PlatformHttp, OnlyHttpAndHttpsAreSpoken) {

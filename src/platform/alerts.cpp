@@ -65,7 +65,13 @@ void answerAlert(size_t i, int buttonIndex) {
 bool openURL(const std::string& url) {
   g_opened.push_back(url);
   if (headless()) {
-    std::fprintf(stderr, "browser (not opened in a headless run): %s\n", oneLine(url).c_str());
+    auto* e = Engine::instance();
+    if (e && e->headlessBrowser().enabled()) {
+      std::fprintf(stderr, "browser (followed by the headless browser aid): %s\n", oneLine(url).c_str());
+      e->headlessBrowser().visit(url);
+    } else {
+      std::fprintf(stderr, "browser (not opened in a headless run): %s\n", oneLine(url).c_str());
+    }
     return true;
   }
   return SDL_OpenURL(url.c_str()) == 0;

@@ -20,8 +20,9 @@ void showAlert(Alert a);
 std::vector<Alert>& pendingAlerts();
 void answerAlert(size_t i, int buttonIndex);
 
+// Headless runs open nothing, unless the headless browser aid is on (engine.h).
 bool openURL(const std::string& url);
-// URLs opened so far (headless runs open nothing).
+// URLs opened so far.
 const std::vector<std::string>& openedURLs();
 
 }  // namespace platform

@@ -373,6 +373,7 @@ void Engine::frame() {
   scenes_->update(nowMs_);
   input_.setBlocked(scenes_->transitioning());
   timers_.update(nowMs_);
+  headlessBrowser_.poll();
   redirect_.poll();
   tweens_.update(nowMs_);
   auto t1 = clk::now();

@@ -1,8 +1,9 @@
 #pragma once
 // The runtime: window or offscreen surface, the game clock and the fixed-step frame
 // loop. Each frame runs, in this order: input, network answers, scene changes and due
-// timers, the browser sign-in's redirect listener, tweens, the physics step (display
-// objects follow their bodies), queued collisions, frame listeners, drawing.
+// timers, the headless browser aid, the browser sign-in's redirect listener, tweens,
+// the physics step (display objects follow their bodies), queued collisions, frame
+// listeners, drawing.
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "platform/credential_store.h"
 #include "platform/device.h"
 #include "platform/display.h"
+#include "platform/headless_browser.h"
 #include "platform/http.h"
 #include "platform/images.h"
 #include "platform/input.h"
@@ -82,6 +84,8 @@ class Engine {
   std::mt19937& random() { return rng_; }
   // The end of a browser sign-in, polled every frame; its time-out runs on the game clock.
   LoopbackRedirect& loopbackRedirect() { return redirect_; }
+  // The development aid that plays an approving browser in headless runs (off by default).
+  HeadlessBrowser& headlessBrowser() { return headlessBrowser_; }
   // Where sign-in tokens live: a memory store until the game chooses one at start.
   CredentialStore& credentials() { return *credentials_; }
   void setCredentialStore(std::unique_ptr<CredentialStore> store) {
@@ -142,6 +146,7 @@ class Engine {
   std::unique_ptr<SceneManager> scenes_;
   ListenerList<std::function<void()>> frameListeners_;
   LoopbackRedirect redirect_{[this] { return nowMs_; }};
+  HeadlessBrowser headlessBrowser_{*http_, redirect_};
   std::unique_ptr<CredentialStore> credentials_ = std::make_unique<MemoryCredentialStore>();
   std::vector<ScriptEvent> script_;
   size_t scriptPos_ = 0;

@@ -318,6 +318,9 @@ void Http::finish(Transfer& t, int curlResult) {
     t.response.networkError = false;
   } else if (rc == CURLE_OK) {
     t.response.error = "HTTP " + std::to_string(code);
+    char* location = nullptr;
+    if (code >= 300 && code < 400 && curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
+      t.response.redirectUrl = location;
   } else {
     t.response.error = t.tooLarge ? "answer too large" : t.writeFailed ? "cannot write the download" : describe(rc);
     t.response.body.clear();  // a broken answer is no answer
@@ -371,7 +374,8 @@ void Http::poll() {
     if (it == transfers_.end()) continue;  // cancelled
     std::unique_ptr<Transfer> t = std::move(it->second);
     transfers_.erase(it);
-    if (t->response.networkError)
+    // A redirect handed back to its caller is an answer, not a failure to report.
+    if (t->response.networkError && t->response.redirectUrl.empty())
       std::fprintf(stderr, "http: %s %s failed: %s\n", methodName(t->request.method), t->where.c_str(),
                    t->response.error.c_str());
     if (t->done) t->done(t->response);

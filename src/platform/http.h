@@ -79,6 +79,7 @@ struct HttpResponse {
   long status = 0;           // the HTTP status; 0 when no answer arrived
   std::string body;          // the answer (empty for a successful download, and when the transfer broke)
   std::string error;         // why it failed, for logs ("timed out", "HTTP 500", ...)
+  std::string redirectUrl;   // a 3xx answer's Location made absolute, when redirects were not followed
 };
 
 using HttpCallback = std::function<void(const HttpResponse&)>;
