@@ -1,6 +1,6 @@
-// The fake of the maker's hosts, run by hand: point the game's host settings at it to
-// try the online screens without the real services.
-//   pellimar_fake_server --port 8080 [--https DIR] [--dialog] [--install-ping]
+// The fake of the maker's hosts and of the social network, run by hand: point the
+// game's host settings at it to try the online screens without the real services.
+//   pellimar_fake_server --port 8080 [--https DIR] [--dialog] [--install-ping] [--refuse-signin]
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -9,16 +9,18 @@
 
 #include "fake_maker_routes.h"
 #include "fake_server.h"
+#include "fake_social_routes.h"
 #include "test_certificate.h"
 
 namespace {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: pellimar_fake_server --port N [--https DIR] [--dialog] [--install-ping]\n"
-               "  --https DIR     speak https with a certificate made now; its authority is written to DIR\n"
-               "  --dialog        the dialog check asks for the server dialog\n"
-               "  --install-ping  the dialog check asks for the install ping\n");
+               "usage: pellimar_fake_server --port N [--https DIR] [--dialog] [--install-ping] [--refuse-signin]\n"
+               "  --https DIR      speak https with a certificate made now; its authority is written to DIR\n"
+               "  --dialog         the dialog check asks for the server dialog\n"
+               "  --install-ping   the dialog check asks for the install ping\n"
+               "  --refuse-signin  the social network's sign-in page refuses\n");
   return 2;
 }
 
@@ -28,6 +30,7 @@ int main(int argc, char** argv) {
   int port = -1;
   std::string certDir;
   pellimar_test::MakerRouteOptions options;
+  auto signIn = pellimar_test::FakeSocialNetwork::SignIn::Approve;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--port" && i + 1 < argc) {
@@ -41,6 +44,8 @@ int main(int argc, char** argv) {
       options.dialog = true;
     } else if (a == "--install-ping") {
       options.installPing = true;
+    } else if (a == "--refuse-signin") {
+      signIn = pellimar_test::FakeSocialNetwork::SignIn::Refuse;
     } else {
       return usage();
     }
@@ -69,6 +74,8 @@ int main(int argc, char** argv) {
     server = std::make_unique<pellimar_test::FakeServer>();
   }
   pellimar_test::addMakerRoutes(*server, options);
+  pellimar_test::FakeSocialNetwork social(*server);
+  social.setSignIn(signIn);
   server->onRequest([](const pellimar_test::RecordedRequest& r) {
     std::printf("%s %s\n", r.method.c_str(), r.path.c_str());
     std::fflush(stdout);

@@ -1,0 +1,403 @@
+// The social-network client against the fake social network and game server: the
+// first sign-in with a picture waiting, graph failures, dialog answers, answers that
+// come late, and sign-ins that fail.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "app/utils_server.h"
+#include "app/stash.h"
+#include "online/game_server_command.h"
+#include "online/fb_utils.h"
+#include "social_fixture.h"
+
+namespace pellimar_test {
+namespace {
+
+using pellimar::fb_utils::GetfbSavedData;
+namespace fb = pellimar::fb_utils;
+
+bool decodesAsPicture(const std::string& bytes) {
+  SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+  bool ok = s && s->w > 0 && s->h > 0;
+  if (s) SDL_FreeSurface(s);
+  return ok;
+}
+
+platform::Group& sceneView(platform::Engine& e) { return *e.scenes().current()->view(); }
+
+// Where a picture of the current scene sits on the screen, in content units.
+std::optional<platform::Vec2> placeOf(platform::Engine& e, const std::string& file) {
+  std::optional<platform::Vec2> at;
+  forEachObject(std::static_pointer_cast<platform::DisplayObject>(e.scenes().current()->view()),
+                [&](const platform::ObjectPtr& o) {
+                  auto img = std::dynamic_pointer_cast<platform::Image>(o);
+                  if (img && endsWith(img->fileName(), file)) at = img->localToContent(0, 0);
+                });
+  return at;
+}
+
+TEST_F(SocialTest, FirstSignInWithAPicturePendingPostsItAndRegistersThePlayer) {
+  start();
+  const size_t urlsBefore = urlsOpened();
+  const std::string caption = "Success on level 1-1 Simple Start in Pellimar for iOS and Android";
+  fb::UploadScreenShot(sceneView(e()), caption);
+  ASSERT_TRUE(until([] { return GetfbSavedData().fbNumPhotoUpload == 1; }));
+  settle();
+
+  // One page in the browser: the sign-in, with the app id, the permission and PKCE.
+  ASSERT_EQ(urlsOpened(), urlsBefore + 1);
+  const std::string url = platform::openedURLs().back();
+  EXPECT_EQ(url.rfind("https://127.0.0.1:" + std::to_string(server_->port()) + "/oauth/authorize?", 0), 0u) << url;
+  for (const char* part : {"client_id=4242424242&", "scope=publish_actions", "code_challenge_method=S256",
+                           "response_type=code", "redirect_uri=http%3A%2F%2F127%2E0%2E0%2E1%3A"})
+    EXPECT_NE(url.find(part), std::string::npos) << part;
+
+  // The profile is asked for once; the token travels in a header, never in an address.
+  ASSERT_EQ(social_->tokens().size(), 1u);
+  const std::string token = *social_->tokens().begin();
+  ASSERT_EQ(requestsTo("GET", "/me").size(), 1u);
+  for (const auto& r : server_->requests()) {
+    EXPECT_EQ(r.query.find(token), std::string::npos) << r.path;
+    EXPECT_EQ(r.query.find(*pellimar::utils::url_encode(token)), std::string::npos) << r.path;
+  }
+  EXPECT_EQ(requestsTo("GET", "/me")[0].header("Authorization"), "Bearer " + token);
+
+  // Registered after the profile and again at the second, silent login that ran the
+  // upload: every digit of the id, the token form-encoded, over https.
+  auto registrations = commands("Games_NewUser");
+  ASSERT_EQ(registrations.size(), 2u);
+  for (const auto& r : registrations) {
+    EXPECT_EQ(r.param("faid"), kTestAppId);
+    EXPECT_EQ(r.param("fid"), FakeSocialNetwork::kUserId);
+    EXPECT_EQ(r.param("fn"), "Ada Lovelace");
+    EXPECT_EQ(r.param("ftok"), token);
+    EXPECT_NE(r.body.find("&ftok=" + *pellimar::utils::url_encode(token)), std::string::npos) << r.body;
+    EXPECT_EQ(r.body.rfind("Command=Games_NewUser&platform=", 0), 0u);
+  }
+  EXPECT_TRUE(GetfbSavedData().fbUploadedToServer);
+
+  // The photo: the message and a JPEG that decodes.
+  auto uploads = requestsTo("POST", "/me/photos");
+  ASSERT_EQ(uploads.size(), 1u);
+  const RecordedPart* text = uploads[0].part("message");
+  const RecordedPart* picture = uploads[0].part("source");
+  ASSERT_TRUE(text && picture);
+  EXPECT_EQ(text->content, caption);
+  EXPECT_EQ(picture->fileName, "fb_upload.jpg");
+  EXPECT_TRUE(decodesAsPicture(picture->content));
+
+  EXPECT_EQ(message(), "Picture saved to Facebook");
+  EXPECT_EQ(events("FB login successful"), 1);
+  EXPECT_EQ(events("fbCalledMe successful"), 1);
+  EXPECT_EQ(events("FB PHOTO_UPLOAD successful"), 1);
+  EXPECT_EQ(GetfbSavedData().fbNumLogin, 1);
+  EXPECT_EQ(GetfbSavedData().fbCurrentCommand, fb::NO_COMMAND);
+  EXPECT_TRUE(fb::IsLoggedIn());
+
+  // The record keeps the id as digits and never the token; the store never in the clear.
+  const std::string record = recordFile();
+  EXPECT_NE(record.find("fb_id=12345678901234567890~"), std::string::npos) << record;
+  EXPECT_EQ(record.find(token), std::string::npos);
+  EXPECT_EQ(record.find("fb_access_token"), std::string::npos);
+  const std::string store = readFile(h_->dir().file("credentials.sealed"));
+  EXPECT_FALSE(store.empty());
+  EXPECT_EQ(store.find(token), std::string::npos);
+}
+
+TEST_F(SocialTest, TheNextStartSignsInSilentlyWithTheStoredToken) {
+  start();
+  signIn();
+  fb::load();  // as the next start does
+  const size_t urlsBefore = urlsOpened();
+  const auto before = server_->requestCount();
+  fb::StartupLogin();
+  ASSERT_TRUE(until([&] { return commands("Games_NewUser").size() == 2; }));
+  EXPECT_EQ(urlsOpened(), urlsBefore);
+  EXPECT_EQ(events("Called fb_utils.StartupLogin()"), 1);
+  EXPECT_EQ(message(), "Logged in to FB as Ada");
+  EXPECT_EQ(GetfbSavedData().fbNumLogin, 2);
+  EXPECT_GT(server_->requestCount(), before);
+
+  // Once a login succeeded in this run there is nothing more to start.
+  fb::StartupLogin();
+  settle();
+  EXPECT_EQ(events("Called fb_utils.StartupLogin()"), 1);
+}
+
+TEST_F(SocialTest, TheTitlesLoginPopupSignsInAndOnlineChallengeThenOpensTheLeaderboard) {
+  start("title_screen");
+  auto tap = [&](const std::string& file) {
+    auto at = placeOf(e(), file);
+    ASSERT_TRUE(at) << file;
+    touch("began", at->x, at->y);
+    touch("ended", at->x, at->y);
+  };
+  tap("btn_online_challenge_188x41_2x.png");
+  runMs(300);
+  tap("btn_fb_login_480x74.png");
+  EXPECT_FALSE(pellimar::popupShowing);
+  ASSERT_TRUE(until([] { return fb::IsLoggedIn() && GetfbSavedData().fb_id.has_value(); }));
+  EXPECT_EQ(message(), "Logged in to FB");
+  EXPECT_EQ(events("Called fb_utils.LoginOnly()"), 1);
+  EXPECT_EQ(e().scenes().currentName(), "title_screen");
+
+  tap("btn_online_challenge_188x41_2x.png");
+  runMs(400);
+  EXPECT_EQ(e().scenes().currentName(), "leaderboard");
+  EXPECT_FALSE(pellimar::popupShowing);
+}
+
+// --- Graph failures: the Part's event, the command dropped, one profile request. -------
+
+struct ProfileFailure {
+  const char* name;
+  std::function<void(SocialTest&)> arrange;
+};
+
+class ProfileFailureTest : public SocialTest, public ::testing::WithParamInterface<ProfileFailure> {};
+
+TEST_P(ProfileFailureTest, DropsThePictureAndAsksForTheProfileOnce) {
+  start();
+  GetParam().arrange(*this);
+  fb::network().timeouts.requestMs = 300;
+  fb::UploadScreenShot(sceneView(e()), "Success");
+  const long framesBefore = e().frameCount();
+  ASSERT_TRUE(until([&] { return events("FB API call failure. fbCurrentCommand = 1") == 1; }));
+  settle();
+  EXPECT_EQ(GetfbSavedData().fbCurrentCommand, fb::NO_COMMAND);
+  EXPECT_FALSE(GetfbSavedData().fb_id.has_value());
+  EXPECT_LE(requestsTo("GET", "/me").size(), 1u);
+  EXPECT_TRUE(requestsTo("POST", "/me/photos").empty());
+  EXPECT_EQ(events("fbCalledMe successful"), 0);
+  EXPECT_TRUE(commands("Games_NewUser").empty());
+  EXPECT_GT(e().frameCount(), framesBefore + 20);
+}
+
+std::string closedPortAddress() {
+  FakeServer gone;
+  gone.start();
+  int port = gone.port();
+  gone.stop();
+  return "https://127.0.0.1:" + std::to_string(port);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Graph, ProfileFailureTest,
+    ::testing::Values(
+        ProfileFailure{"Refused",
+                       [](SocialTest& t) {
+                         // The graph host takes no connection; sign-in still works.
+                         t.env_.set("PELLIMAR_FB_GRAPH_ADDRESS", closedPortAddress().c_str());
+                         fb::load();
+                       }},
+        ProfileFailure{"ServerError", [](SocialTest& t) { t.social_->setProfileAnswer(R"({"oops":1})", 500); }},
+        ProfileFailure{"Stalls", [](SocialTest& t) { t.server_->route("GET", "/me", FakeAnswer::stalled()); }},
+        ProfileFailure{"NotJson", [](SocialTest& t) { t.social_->setProfileAnswer("<html>no</html>"); }},
+        ProfileFailure{"NoId", [](SocialTest& t) { t.social_->setProfileAnswer(R"({"name":"Ada"})"); }},
+        ProfileFailure{"IdNotDigits", [](SocialTest& t) { t.social_->setProfileAnswer(R"({"id":"12a45"})"); }},
+        ProfileFailure{"IdTooLong",
+                       [](SocialTest& t) { t.social_->setProfileAnswer(R"({"id":")" + std::string(33, '7') + "\"}"); }},
+        ProfileFailure{"IdAsFraction", [](SocialTest& t) { t.social_->setProfileAnswer(R"({"id":1.5})"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SocialTest, ARefusedTokenIsForgottenSoTheNextActionSignsInAgain) {
+  start();
+  signIn();
+  social_->revokeTokens();
+  fb::PostOptions hello;
+  hello.message = "Hello";
+  fb::PostToFeedInstantly(hello);
+  ASSERT_TRUE(until([&] { return events("FB API call failure. fbCurrentCommand = 3") == 1; }));
+  EXPECT_FALSE(fb::IsLoggedIn());
+  EXPECT_TRUE(e().credentials().get("fb_access_token") == std::nullopt);
+
+  const size_t urlsBefore = urlsOpened();
+  fb::LoginOnly();
+  ASSERT_TRUE(until([&] { return social_->tokens().size() == 1; }));
+  EXPECT_EQ(urlsOpened(), urlsBefore + 1);
+}
+
+TEST_F(SocialTest, AnInstantPostCountsItsPostId) {
+  start();
+  signIn();
+  fb::PostOptions post;
+  post.message = "Stacked it";
+  post.link = "https://example.invalid/a b";
+  fb::PostToFeedInstantly(post);
+  ASSERT_TRUE(until([] { return GetfbSavedData().fbNumPostInstant == 1; }));
+  auto posts = requestsTo("POST", "/me/feed");
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(posts[0].param("message"), "Stacked it");
+  EXPECT_EQ(posts[0].param("link"), "https://example.invalid/a b");
+  EXPECT_EQ(posts[0].param("name"), "Pellimar");
+  EXPECT_NE(posts[0].body.find("link=https%3A%2F%2Fexample%2Einvalid%2Fa+b"), std::string::npos) << posts[0].body;
+  EXPECT_EQ(events("FB POST_INSTANT successful"), 1);
+}
+
+// --- Dialogs ---------------------------------------------------------------------------
+
+struct DialogCase {
+  const char* name;
+  FakeSocialNetwork::Dialog answer;
+  bool invite;
+  const char* message;  // what shows after the answer
+  int feedCount;
+};
+
+class DialogAnswerTest : public SocialTest, public ::testing::WithParamInterface<DialogCase> {};
+
+TEST_P(DialogAnswerTest, ShowsThePartsMessageAndDropsTheCommand) {
+  const DialogCase& c = GetParam();
+  start();
+  signIn();
+  social_->setDialog(c.answer);
+  fb::network().timeouts.browserMs = 2000;  // game time, for the page that never answers
+  if (c.invite) fb::RequestsDialog();
+  else fb::PostToFeedViaDialog();
+  ASSERT_TRUE(until([&] { return GetfbSavedData().fbCurrentCommand == fb::NO_COMMAND; }, 1000));
+  EXPECT_EQ(message(), c.message);
+  EXPECT_EQ(GetfbSavedData().fbNumDialogFeed, c.feedCount);
+  EXPECT_FALSE(e().loopbackRedirect().waiting());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, DialogAnswerTest,
+    ::testing::Values(DialogCase{"FeedPosted", FakeSocialNetwork::Dialog::Send, false, "Posted successfully to Facebook", 1},
+                      DialogCase{"FeedClosed", FakeSocialNetwork::Dialog::Close, false, "Post not made", 0},
+                      DialogCase{"FeedNeverAnswered", FakeSocialNetwork::Dialog::NoAnswer, false, "Post not made", 0},
+                      DialogCase{"InviteClosed", FakeSocialNetwork::Dialog::Close, true, "Invites canceled", 0},
+                      DialogCase{"InviteNeverAnswered", FakeSocialNetwork::Dialog::NoAnswer, true, "Invites canceled", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SocialTest, ASentInvitationIsAnUnknownAnswerWithoutSecrets) {
+  start();
+  signIn();
+  fb::RequestsDialog(fb::RequestsOptions{.message = "Can you beat my high scores in Pellimar?", .to = "1003"});
+  ASSERT_TRUE(until([] { return GetfbSavedData().fbCurrentCommand == fb::NO_COMMAND; }));
+  auto pages = requestsTo("GET", "/dialog/apprequests");
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].param("to"), "1003");
+  EXPECT_EQ(pages[0].param("message"), "Can you beat my high scores in Pellimar?");
+  EXPECT_EQ(pages[0].param("app_id"), kTestAppId);
+  EXPECT_EQ(events("FB SHOW_DIALOG unknown response: request=8001&to=1003"), 1);
+}
+
+TEST_F(SocialTest, ARecipientThatIsNotAnIdIsLeftOut) {
+  start();
+  signIn();
+  fb::RequestsOptions options;
+  options.to = "1003&to=666";
+  fb::RequestsDialog(options);
+  ASSERT_TRUE(until([] { return GetfbSavedData().fbCurrentCommand == fb::NO_COMMAND; }));
+  auto pages = requestsTo("GET", "/dialog/apprequests");
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].query.find("&to="), std::string::npos) << pages[0].query;
+  EXPECT_NE(pages[0].param("message").find("Play Pellimar with me! "), std::string::npos);
+}
+
+TEST_F(SocialTest, ACancelledPageLoadRetriesTwiceInARunThenAsksToTryAgain) {
+  start();
+  signIn();
+  social_->setDialog(FakeSocialNetwork::Dialog::PageLoadCancelled);
+  fb::PostToFeedViaDialog();
+  ASSERT_TRUE(until([&] { return message() == "Post error; please try again"; }));
+  settle();
+  EXPECT_EQ(requestsTo("GET", "/dialog/feed").size(), 3u);  // the first and two retries
+  EXPECT_EQ(GetfbSavedData().fbCurrentCommand, fb::SHOW_DIALOG);
+  EXPECT_EQ(events("FB SHOW_DIALOG unknown response: error_code=-999&error_domain=NSURLErrorDomain"), 3);
+
+  // The retries are spent for the run: the next cancelled load asks at once.
+  fb::PostToFeedViaDialog();
+  ASSERT_TRUE(until([&] { return requestsTo("GET", "/dialog/feed").size() == 4; }));
+  settle();
+  EXPECT_EQ(requestsTo("GET", "/dialog/feed").size(), 4u);
+  EXPECT_EQ(message(), "Post error; please try again");
+}
+
+TEST_F(SocialTest, ALatePictureAnswerLeavesTheNewerInvitationPending) {
+  start();
+  signIn();
+  FakeAnswer late = FakeAnswer::json(R"({"id":"1","post_id":"2_3"})");
+  late.stall = true;
+  server_->route("POST", "/me/photos", late);
+  e().http().setWaitForAnswers(false);
+  social_->setDialog(FakeSocialNetwork::Dialog::NoAnswer);  // the invitation's page stays open
+  fb::UploadScreenShot(sceneView(e()), "Success");
+  ASSERT_TRUE(framesUntil([&] { return requestsTo("POST", "/me/photos").size() == 1; }));
+  fb::RequestsDialog();
+  ASSERT_TRUE(framesUntil([&] { return requestsTo("GET", "/dialog/apprequests").size() == 1; }));
+  server_->releaseStalls();  // the upload's answer arrives only now
+  ASSERT_TRUE(framesUntil([] { return GetfbSavedData().fbNumPhotoUpload == 1; }));
+  EXPECT_EQ(GetfbSavedData().fbCurrentCommand, fb::INVITE_FRIENDS);
+  EXPECT_EQ(message(), "Picture saved to Facebook");
+  EXPECT_TRUE(e().loopbackRedirect().waiting());
+}
+
+// --- Sign-ins that fail ------------------------------------------------------------------
+
+class FailedSignInTest : public SocialTest, public ::testing::WithParamInterface<FakeSocialNetwork::SignIn> {};
+
+TEST_P(FailedSignInTest, KeepsTheCommandAndClosesTheListener) {
+  start();
+  social_->setSignIn(GetParam());
+  fb::RequestsDialog();
+  ASSERT_TRUE(until([&] { return events("FB login failed or canceled") == 1; }));
+  settle();
+  EXPECT_EQ(GetfbSavedData().fbCurrentCommand, fb::INVITE_FRIENDS);
+  EXPECT_FALSE(e().loopbackRedirect().waiting());
+  EXPECT_TRUE(social_->tokens().empty());
+  EXPECT_FALSE(fb::IsLoggedIn());
+  EXPECT_EQ(events("FB login successful"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(SignIn, FailedSignInTest,
+                         ::testing::Values(FakeSocialNetwork::SignIn::Refuse, FakeSocialNetwork::SignIn::WrongState),
+                         [](const auto& info) {
+                           return info.param == FakeSocialNetwork::SignIn::Refuse ? "Refused" : "WrongState";
+                         });
+
+TEST_F(SocialTest, ASignInLeftOpenTimesOutAsAFailedLogin) {
+  start();
+  server_->route("GET", "/oauth/authorize", FakeAnswer::text("<html>Log in</html>"));
+  fb::network().timeouts.browserMs = 1000;
+  fb::LoginOnly();
+  runMs(1200);
+  EXPECT_EQ(events("FB login failed or canceled"), 1);
+  EXPECT_FALSE(e().loopbackRedirect().waiting());
+}
+
+TEST_F(SocialTest, WithoutTheSettingsTheClientIsInert) {
+  env_.set("PELLIMAR_FB_SIGNIN_ADDRESS", ("http://127.0.0.1:" + std::to_string(server_->port()) + "/oauth/authorize").c_str());
+  start();
+  const size_t urlsBefore = urlsOpened();
+  fb::LoginOnly();
+  fb::RequestsDialog();
+  settle();
+  EXPECT_EQ(urlsOpened(), urlsBefore);
+  EXPECT_EQ(server_->requestCount(), 0u);
+  EXPECT_FALSE(loggedStartingWith("Called fb_utils."));
+  EXPECT_FALSE(fb::IsLoggedIn());
+  EXPECT_EQ(GetfbSavedData().fbNumStartup, 1);  // the record is still loaded and counted
+}
+
+TEST_F(SocialTest, TheRegistrationLeavesTheTokenOutOverPlainHttp) {
+  start();
+  signIn();
+  FakeServer plain;
+  addMakerRoutes(plain);
+  ASSERT_TRUE(plain.start());
+  env_.set("PELLIMAR_GAME_SERVER_HOST", ("127.0.0.1:" + std::to_string(plain.port())).c_str());
+  pellimar::_useHTTPS = false;
+  fb::load();
+  fb::StartupLogin();
+  ASSERT_TRUE(until([&] { return plain.requestCount() == 1; }));
+  const RecordedRequest r = plain.requests()[0];
+  EXPECT_EQ(r.param("Command"), "Games_NewUser");
+  EXPECT_EQ(r.param("fid"), FakeSocialNetwork::kUserId);
+  EXPECT_EQ(r.body.find("ftok"), std::string::npos) << r.body;
+  EXPECT_TRUE(GetfbSavedData().fbUploadedToServer);
+  plain.stop();
+}
+
+}  // namespace
+}  // namespace pellimar_test
