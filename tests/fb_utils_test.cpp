@@ -104,6 +104,22 @@ TEST_F(SocialTest, FirstSignInWithAPicturePendingPostsItAndRegistersThePlayer) {
   EXPECT_EQ(store.find(token), std::string::npos);
 }
 
+TEST_F(SocialTest, AFailedCaptureNeverPostsTheOlderPicture) {
+  start();
+  signIn();
+  const std::string older = h_->dir().file("fb_upload.jpg");
+  writeFile(older, "an older picture");
+  platform::Group nothingToDraw;  // no bounds: the capture fails
+  const size_t urlsBefore = urlsOpened();
+  fb::UploadScreenShot(nothingToDraw, "Success");
+  settle();
+  EXPECT_EQ(GetfbSavedData().fbCurrentCommand, fb::NO_COMMAND);
+  EXPECT_TRUE(requestsTo("POST", "/me/photos").empty());
+  EXPECT_EQ(urlsOpened(), urlsBefore);
+  EXPECT_EQ(readFile(older), "an older picture");
+  EXPECT_FALSE(std::filesystem::exists(h_->dir().file("fb_upload-capture.jpg")));
+}
+
 TEST_F(SocialTest, TheNextStartSignsInSilentlyWithTheStoredToken) {
   start();
   signIn();
@@ -159,7 +175,7 @@ class ProfileFailureTest : public SocialTest, public ::testing::WithParamInterfa
 TEST_P(ProfileFailureTest, DropsThePictureAndAsksForTheProfileOnce) {
   start();
   GetParam().arrange(*this);
-  fb::network().timeouts.requestMs = 300;
+  fb::network().timeouts.requestMs = 1000;  // the stalled profile gives up after this
   fb::UploadScreenShot(sceneView(e()), "Success");
   const long framesBefore = e().frameCount();
   ASSERT_TRUE(until([&] { return events("FB API call failure. fbCurrentCommand = 1") == 1; }));
