@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 
 #include "app/utils_server.h"
+#include "app/remote_setting_values.h"
 #include "app/stash.h"
 #include "online/game_server_command.h"
 #include "online/fb_utils.h"
@@ -403,6 +404,7 @@ TEST_F(SocialTest, TheRegistrationLeavesTheTokenOutOverPlainHttp) {
   addMakerRoutes(plain);
   ASSERT_TRUE(plain.start());
   env_.set("PELLIMAR_GAME_SERVER_HOST", ("127.0.0.1:" + std::to_string(plain.port())).c_str());
+  env_.set("PELLIMAR_GAME_SERVER_SCHEME", "http");
   pellimar::_useHTTPS = false;
   fb::load();
   fb::StartupLogin();

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/remote_setting_values.h"
 #include "fake_maker_routes.h"
 #include "fake_server.h"
 #include "fake_social_routes.h"
@@ -45,20 +44,18 @@ class SocialTest : public HeadlessEngineTest {
     env_.set("PELLIMAR_FB_DIALOG_ADDRESS", (base + "/dialog").c_str());
     env_.set("PELLIMAR_GAME_SERVER_HOST", ("127.0.0.1:" + std::to_string(server_->port())).c_str());
     env_.set("PELLIMAR_HEADLESS_BROWSER", "true");
-    e().http().setExtraCaFile(caFile_);
+    env_.set("PELLIMAR_EXTRA_CA_FILE", caFile_.c_str());
   }
   void TearDown() override {
     if (h_ && h_->ok() && e().scenes().current()) e().scenes().exitCurrent();
     restoreConsoleServices();
-    pellimar::_useHTTPS = false;
     HeadlessEngineTest::TearDown();
     if (server_) server_->stop();
   }
 
-  // Starts the game (which loads "fb.txt") with the game server on https.
+  // Starts the game (which loads "fb.txt"); the game server speaks https by default.
   void start(const std::string& firstScene = "stand_in") {
     startGame(e(), recordingServices(log_), firstScene);
-    pellimar::_useHTTPS = true;
     pellimar::fb_utils::network().timeouts.requestMs = 2000;
     runMs(300);
   }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/maker_hosts.h"
 #include "app/outside_services.h"
 #include "app/saved_record_format.h"
 #include "app/service_ids.h"
@@ -38,14 +39,11 @@ const std::string DEFAULT_POST_DESCRIPTION =
     "letting them fall.";
 const std::string DEFAULT_INVITE_MESSAGE = "Play Pellimar with me! " + DEFAULT_POST_DESCRIPTION;
 
-std::string defaultPostLink() {
-  std::string host = setting("web_host");
-  return host.empty() ? "" : "https://" + host + "/universal_download.jsp?id=zq";
-}
+std::string defaultPostLink() { return makerUrl(MakerHost::Web, "/universal_download.jsp?id=zq").value_or(""); }
 
 std::string defaultPostPicture() {
   std::string host = setting("content_host");
-  return host.empty() ? "" : "https://" + host + "/zq_icon_128x128_FB.png";
+  return isHostName(host) ? "https://" + host + "/zq_icon_128x128_FB.png" : "";
 }
 
 // The command an answer belongs to: its code and which setting of the pending command
