@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -65,11 +66,21 @@ TEST(PlatformDevice, EngineRefusesToStartWithoutADesignSize) {
 }
 
 TEST(PlatformDevice, ImageSuffixByScale) {
+  using Tries = std::vector<std::string>;
   struct {
     double scale;
     const char* suffix;
-  } cases[] = {{1, ""}, {1.5, ""}, {2, "@2x"}, {3.375, "@2x"}, {4, "@4x"}, {6, "@4x"}};
-  for (const auto& c : cases) EXPECT_STREQ(platform::imageSuffix(c.scale), c.suffix) << "scale " << c.scale;
+    Tries tries;  // the loader's order: the chosen suffix, then the smaller ones
+  } cases[] = {{1, "", {""}},
+               {1.5, "", {""}},
+               {2, "@2x", {"@2x", ""}},
+               {3.375, "@2x", {"@2x", ""}},
+               {4, "@4x", {"@4x", "@2x", ""}},
+               {6, "@4x", {"@4x", "@2x", ""}}};
+  for (const auto& c : cases) {
+    EXPECT_STREQ(platform::imageSuffix(c.scale), c.suffix) << "scale " << c.scale;
+    EXPECT_EQ(platform::imageSuffixesToTry(c.scale), c.tries) << "scale " << c.scale;
+  }
 }
 
 TEST(PlatformDevice, ContentScaleIsSinglePrecision) {

@@ -34,6 +34,15 @@ const char* imageSuffix(double scale) {
   return "";
 }
 
+std::vector<std::string> imageSuffixesToTry(double scale) {
+  static const char* const largestFirst[] = {"@4x", "@2x", ""};
+  const std::string chosen = imageSuffix(scale);
+  std::vector<std::string> out;
+  for (const char* s : largestFirst)
+    if (!out.empty() || chosen == s) out.push_back(s);
+  return out;
+}
+
 DeviceInfo detectDevice() {
   DeviceInfo d;
   d.platformName = SDL_GetPlatform();

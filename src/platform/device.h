@@ -3,6 +3,7 @@
 // and how the program's content area is letterboxed onto its screen.
 #include <map>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -28,6 +29,10 @@ struct Letterbox {
 Letterbox letterbox(int pixelW, int pixelH, const ContentSize& design);
 // "@4x" at a scale of at least 4, "@2x" at least 2, else "".
 const char* imageSuffix(double scale);
+// The suffixes to try for a picture file at a scale, best first: the one the scale
+// picks, then each smaller one down to the plain file (not every picture comes in
+// every size).
+std::vector<std::string> imageSuffixesToTry(double scale);
 
 DeviceInfo detectDevice();
 // Applies "key=value" overrides (platform, model, arch, country, language, screen=WxH,

@@ -15,10 +15,8 @@ std::string Images::resolve(const std::string& rel) {
   auto dot = rel.rfind('.');
   std::string stem = dot == std::string::npos ? rel : rel.substr(0, dot);
   std::string ext = dot == std::string::npos ? "" : rel.substr(dot);
-  for (const char* suffix : {"@4x", "@2x", ""}) {
-    std::string s = suffix;
-    if ((s == "@4x" && scale_ < 4) || (s == "@2x" && scale_ < 2)) continue;
-    std::string full = resourcePath(stem + s + ext);
+  for (const std::string& suffix : imageSuffixesToTry(scale_)) {
+    std::string full = resourcePath(stem + suffix + ext);
     if (fileExists(full)) {
       found = full;
       break;
