@@ -201,7 +201,8 @@ bool Engine::init(std::string& error) {
       }
   }
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-  renderer_ = std::make_unique<Renderer>(sdlRenderer_, opts_.app.designSize);
+  renderer_ = std::make_unique<Renderer>(sdlRenderer_, opts_.app.designSize,
+                                         surface_ ? surface_->format->format : SDL_GetWindowPixelFormat(window_), surface_);
   int pw = device_.screenW, ph = device_.screenH;
   if (window_) SDL_GetRendererOutputSize(sdlRenderer_, &pw, &ph);
   renderer_->setViewport(pw, ph);

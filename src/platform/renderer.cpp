@@ -12,16 +12,28 @@
 
 #include "platform/app_identity.h"
 #include "platform/files.h"
+#include "platform/software_draws.h"
 
 namespace platform {
 
-Texture::~Texture() {
-  if (tex) SDL_DestroyTexture(tex);
+namespace {
+unsigned long g_nextTextureId = 1;
 }
 
-Renderer::Renderer(SDL_Renderer* r, ContentSize design) : r_(r), design_(design) {
+Texture::Texture() : id(g_nextTextureId++) {}
+
+Texture::~Texture() {
+  if (tex) SDL_DestroyTexture(tex);
+  if (pixels) SDL_FreeSurface(pixels);
+}
+
+Renderer::Renderer(SDL_Renderer* r, ContentSize design, Uint32 targetFormat, SDL_Surface* target)
+    : r_(r), design_(design) {
   if (!TTF_WasInit()) TTF_Init();
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+    software_ = std::make_unique<SoftwareDraws>(r_, targetFormat, target);
 }
 
 Renderer::~Renderer() {
@@ -45,6 +57,7 @@ std::shared_ptr<Texture> Renderer::textureFromSurface(SDL_Surface* s) {
   t->h = s->h;
   if (!t->tex) return nullptr;
   SDL_SetTextureBlendMode(t->tex, SDL_BLENDMODE_BLEND);
+  if (software_) SoftwareDraws::describe(*t, s);
   return t;
 }
 
@@ -69,7 +82,7 @@ SDL_Vertex vert(const Affine& m, double x, double y, const Color& c, double alph
 const int kQuad[6] = {0, 1, 2, 0, 2, 3};
 }  // namespace
 
-void Renderer::drawTexture(const Texture& t, const int src[4], double x0, double y0, double x1, double y1,
+void Renderer::drawTexture(Texture& t, const int src[4], double x0, double y0, double x1, double y1,
                            const Affine& m, const Color& tint, double alpha) {
   if (!t.tex || alpha <= 0) return;
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
@@ -93,21 +106,40 @@ void Renderer::drawTexture(const Texture& t, const int src[4], double x0, double
     SDL_Rect srcRect{0, 0, t.w, t.h};
     if (src[2] > 0 && src[3] > 0) srcRect = {src[0], src[1], src[2], src[3]};
     auto byte = [](double v) { return static_cast<Uint8>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255 + 0.5); };
-    SDL_SetTextureColorMod(t.tex, byte(tint.r), byte(tint.g), byte(tint.b));
-    SDL_SetTextureAlphaMod(t.tex, byte(tint.a * alpha));
-    SDL_RenderCopyExF(r_, t.tex, &srcRect, &dst, angle, nullptr, det < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    SDL_Color mod{byte(tint.r), byte(tint.g), byte(tint.b), byte(tint.a * alpha)};
+    SDL_RendererFlip flip = det < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+    if (recording_) recording_->push_back({t.tex, srcRect, dst, angle, flip, mod, {}, {}});
+    if (software_) {
+      software_->copy(t, srcRect, dst, angle, flip, mod);
+    } else {
+      SDL_SetTextureColorMod(t.tex, mod.r, mod.g, mod.b);
+      SDL_SetTextureAlphaMod(t.tex, mod.a);
+      SDL_RenderCopyExF(r_, t.tex, &srcRect, &dst, angle, nullptr, flip);
+    }
     return;
   }
   SDL_Vertex v[4] = {vert(m, x0, y0, tint, alpha, u0, v0), vert(m, x1, y0, tint, alpha, u1, v0),
                      vert(m, x1, y1, tint, alpha, u1, v1), vert(m, x0, y1, tint, alpha, u0, v1)};
-  SDL_RenderGeometry(r_, t.tex, v, 4, kQuad, 6);
+  geometry(&t, v, 4, kQuad, 6);
+}
+
+void Renderer::geometry(const Texture* t, const SDL_Vertex* v, int n, const int* idx, int count) {
+  SDL_Texture* tex = t ? t->tex : nullptr;
+  if (recording_) recording_->push_back({tex, {}, {}, 0, SDL_FLIP_NONE, {}, {v, v + n}, {idx, idx + count}});
+  if (!software_) {
+    SDL_RenderGeometry(r_, tex, v, n, idx, count);
+    return;
+  }
+  if (!tex && count == 6 && std::equal(idx, idx + 6, kQuad) && software_->rectangle(v)) return;
+  software_->drawnElsewhere();
+  SDL_RenderGeometry(r_, tex, v, n, idx, count);
 }
 
 void Renderer::fillQuad(double x0, double y0, double x1, double y1, const Affine& m, const Color& c, double alpha) {
   if (alpha * c.a <= 0) return;
   SDL_Vertex v[4] = {vert(m, x0, y0, c, alpha, 0, 0), vert(m, x1, y0, c, alpha, 0, 0), vert(m, x1, y1, c, alpha, 0, 0),
                      vert(m, x0, y1, c, alpha, 0, 0)};
-  SDL_RenderGeometry(r_, nullptr, v, 4, kQuad, 6);
+  geometry(nullptr, v, 4, kQuad, 6);
 }
 
 void Renderer::fillPolygon(const Vec2* pts, int n, const Affine& m, const Color& c, double alpha) {
@@ -116,7 +148,7 @@ void Renderer::fillPolygon(const Vec2* pts, int n, const Affine& m, const Color&
   std::vector<int> idx;
   for (int i = 0; i < n; ++i) v.push_back(vert(m, pts[i].x, pts[i].y, c, alpha, 0, 0));
   for (int i = 1; i + 1 < n; ++i) idx.insert(idx.end(), {0, i, i + 1});
-  SDL_RenderGeometry(r_, nullptr, v.data(), n, idx.data(), static_cast<int>(idx.size()));
+  geometry(nullptr, v.data(), n, idx.data(), static_cast<int>(idx.size()));
 }
 
 void Renderer::strokeSegment(Vec2 a, Vec2 b, double width, const Affine& m, const Color& c, double alpha) {
@@ -189,8 +221,10 @@ bool Renderer::measureText(const std::string& text, const std::string& fontName,
 }
 
 void Renderer::clear() {
-  SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+  const SDL_Color black{0, 0, 0, 255};
+  SDL_SetRenderDrawColor(r_, black.r, black.g, black.b, black.a);
   SDL_RenderClear(r_);
+  if (software_) software_->beginFrame(black);
 }
 
 SDL_Surface* Renderer::readPixels() {

@@ -1,0 +1,400 @@
+#include "platform/software_draws.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/renderer.h"
+#include "platform/software_blends.h"
+#include "platform/turned_pixels.h"
+
+namespace platform {
+
+namespace {
+
+// A copy not used for this many frames is let go; a picture that stays on screen is
+// drawn every frame, and animation cycles come round within a second.
+constexpr long kKeepFrames = 30;
+
+bool allOpaque(SDL_Surface* s) {
+  if (!s->format->Amask) return true;
+  if (s->format->BytesPerPixel != 4) return false;
+  const Uint32 amask = s->format->Amask;
+  for (int y = 0; y < s->h; ++y) {
+    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if ((row[x] & amask) != amask) return false;
+  }
+  return true;
+}
+
+bool linearlyScaled(SDL_Texture* t) {
+  SDL_ScaleMode m = SDL_ScaleModeNearest;
+  return SDL_GetTextureScaleMode(t, &m) == 0 && m != SDL_ScaleModeNearest;
+}
+
+// A view of the texture's pixels with its blending off, as SDL takes it before it
+// scales or turns a copy.
+SDL_Surface* plainView(SDL_Surface* s) {
+  SDL_Surface* v = SDL_CreateRGBSurfaceWithFormatFrom(s->pixels, s->w, s->h, 32, s->pitch, s->format->format);
+  if (v) SDL_SetSurfaceBlendMode(v, SDL_BLENDMODE_NONE);
+  return v;
+}
+
+template <class Map>
+void dropUnused(Map& m, long oldest) {
+  for (auto it = m.begin(); it != m.end();) it = it->second.lastFrame < oldest ? m.erase(it) : std::next(it);
+}
+
+}  // namespace
+
+SoftwareDraws::SoftwareDraws(SDL_Renderer* r, Uint32 targetFormat, SDL_Surface* target)
+    : r_(r), targetFormat_(target ? target->format->format : targetFormat), target_(target) {
+  // Unknown, first layers are read back in a format that converts to any other exactly.
+  if (targetFormat_ == SDL_PIXELFORMAT_UNKNOWN) targetFormat_ = SDL_PIXELFORMAT_ARGB8888;
+}
+
+SoftwareDraws::~SoftwareDraws() = default;
+
+void SoftwareDraws::describe(Texture& t, SDL_Surface* source) {
+  if (SDL_QueryTexture(t.tex, &t.format, nullptr, nullptr, nullptr) != 0) return;
+  if (!source->format->Amask && !SDL_HasColorKey(source)) {
+    t.opaque = true;
+  } else if (source->format->format == t.format) {
+    t.opaque = allOpaque(source);
+  } else if (SDL_Surface* s = SDL_ConvertSurfaceFormat(source, t.format, 0)) {
+    // The same conversion SDL made when it filled the texture.
+    t.opaque = allOpaque(s);
+    SDL_FreeSurface(s);
+  }
+}
+
+SDL_Surface* SoftwareDraws::pixelsOf(Texture& t) {
+  if (t.pixels || !t.tex) return t.pixels;
+  // Read back through a target of the texture's own format: copied, not blended.
+  SDL_Texture* target = SDL_CreateTexture(r_, t.format, SDL_TEXTUREACCESS_TARGET, t.w, t.h);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, t.w, t.h, 32, t.format);
+  SDL_Texture* previous = SDL_GetRenderTarget(r_);
+  if (target && s && SDL_SetRenderTarget(r_, target) == 0) {
+    SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(t.tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t.tex, 255);
+    SDL_RenderCopy(r_, t.tex, nullptr, nullptr);
+    if (SDL_RenderReadPixels(r_, nullptr, t.format, s->pixels, s->pitch) == 0) std::swap(t.pixels, s);
+    SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(r_, previous);
+  }
+  if (s) SDL_FreeSurface(s);
+  if (target) SDL_DestroyTexture(target);
+  return t.pixels;
+}
+
+void SoftwareDraws::beginFrame(SDL_Color clear) {
+  ++frame_;
+  SDL_RenderGetViewport(r_, &viewport_);
+  std::memcpy(&clear_, &clear, 4);
+  untouched_ = true;
+  long oldest = frame_ - kKeepFrames;
+  dropUnused(scaled_, oldest);
+  dropUnused(turnSources_, oldest);
+  dropUnused(turned_, oldest);
+  dropUnused(layers_, oldest);
+}
+
+void SoftwareDraws::copy(Texture& t, SDL_Rect src, const SDL_FRect& dst, double angle, SDL_RendererFlip flip,
+                          SDL_Color mod) {
+  SDL_Rect whole{0, 0, t.w, t.h};
+  if (!SDL_IntersectRect(&src, &whole, &src)) return;
+  bool exact = SDL_BYTESPERPIXEL(t.format) == 4 && linearlyScaled(t.tex) && unclipped();
+  if (!exact) {
+    untouched_ = false;
+    SDL_SetTextureColorMod(t.tex, mod.r, mod.g, mod.b);
+    SDL_SetTextureAlphaMod(t.tex, mod.a);
+    SDL_RenderCopyExF(r_, t.tex, &src, &dst, angle, nullptr, flip);
+    return;
+  }
+  // SDL takes a whole number of turns without mirroring as a plain copy.
+  if (flip == SDL_FLIP_NONE && static_cast<int>(angle / 360) == angle / 360)
+    plainCopy(t, src, dst, mod);
+  else
+    turnedCopy(t, src, dst, angle, flip, mod);
+}
+
+bool SoftwareDraws::takenAsRect(const SDL_Vertex v[4], SDL_FRect& d) {
+  // SDL's software renderer takes two triangles that make an axis-aligned rectangle
+  // of one colour as a rectangle and blends it. Its test, for the triangles 0 1 2 and
+  // 0 2 3: the top-left and bottom-right corners of the second, then both triangles
+  // right-angled on them.
+  auto colour = [&](int i) {
+    Uint32 c;
+    std::memcpy(&c, &v[i].color, 4);
+    return c;
+  };
+  if (colour(0) != colour(1) || colour(0) != colour(2) || colour(0) != colour(3)) return false;
+  const int k0 = 0, k1 = 2, k2 = 3;
+  const SDL_FPoint &p0 = v[k0].position, &p1 = v[k1].position, &p2 = v[k2].position;
+  int a, b;
+  if (p0.x <= p1.x && p0.y <= p1.y)
+    a = (p0.x <= p2.x && p0.y <= p2.y) ? k0 : k2;
+  else
+    a = (p1.x <= p2.x && p1.y <= p2.y) ? k1 : k2;
+  if (p0.x >= p1.x && p0.y >= p1.y)
+    b = (p0.x >= p2.x && p0.y >= p2.y) ? k0 : k2;
+  else
+    b = (p1.x >= p2.x && p1.y >= p2.y) ? k1 : k2;
+  int c = (k0 != a && k0 != b) ? k0 : (k1 != a && k1 != b) ? k1 : k2;
+  int c2 = (0 != a && 0 != b) ? 0 : (1 != a && 1 != b) ? 1 : 2;
+  const SDL_FPoint &pa = v[a].position, &pb = v[b].position;
+  auto rightAngled = [&](const SDL_FPoint& q) { return (pa.x == q.x && pb.y == q.y) || (pa.y == q.y && pb.x == q.x); };
+  if (!rightAngled(v[c].position) || !rightAngled(v[c2].position)) return false;
+  d = {pa.x, pa.y, pb.x - pa.x, pb.y - pa.y};
+  return true;
+}
+
+bool SoftwareDraws::rectangle(const SDL_Vertex v[4]) {
+  SDL_FRect d;
+  if (!unclipped() || !takenAsRect(v, d)) return false;
+  if (d.w == 0.0f || d.h == 0.0f) return true;  // SDL draws nothing
+  const SDL_Color& col = v[0].color;
+  if (col.a == 255) {
+    // Blending at full alpha is filling.
+    untouched_ = false;
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
+    SDL_RenderFillRectF(r_, &d);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    return true;
+  }
+  if (!target_ || !blendableTarget(*target_->format)) return false;
+  untouched_ = false;
+  // The rectangle SDL fills: each corner cut to whole pixels, at least one pixel.
+  SDL_Rect r{static_cast<int>(d.x), static_cast<int>(d.y), std::max(static_cast<int>(d.w), 1),
+             std::max(static_cast<int>(d.h), 1)};
+  SDL_Rect shown;
+  if (!SDL_IntersectRect(&r, &viewport_, &shown)) return true;
+  SDL_RenderFlush(r_);
+  blendRect(*target_, shown, col);
+  return true;
+}
+
+void SoftwareDraws::plainCopy(Texture& t, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color mod) {
+  SDL_FRect view{0, 0, static_cast<float>(viewport_.w), static_cast<float>(viewport_.h)};
+  if (!SDL_HasIntersectionF(&dst, &view)) return;
+  // The software renderer cuts the destination to whole pixels.
+  int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+  if (w == src.w && h == src.h) return draw(t, &src, dst, mod, true);
+  if (w <= 0 || h <= 0 || w > SDL_MAX_UINT16 || h > SDL_MAX_UINT16) return;  // SDL refuses to scale beyond
+  if (Texture* scaled = scaledCopy(t, src, w, h)) draw(*scaled, nullptr, dst, mod, true);
+}
+
+void SoftwareDraws::turnedCopy(Texture& t, const SDL_Rect& src, const SDL_FRect& dst, double angle,
+                                SDL_RendererFlip flip, SDL_Color mod) {
+  untouched_ = false;
+  const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
+  const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+  if (w <= 0 || h <= 0 || w > SDL_MAX_UINT16 || h > SDL_MAX_UINT16) return;  // nothing shows
+  const SDL_FPoint centre{dst.w / 2.0f, dst.h / 2.0f};
+  // SDL turns the texture itself only when it is whole, unscaled and 8888 with alpha;
+  // otherwise it first scales it into a new ARGB picture.
+  bool asIs = SDL_PIXELLAYOUT(t.format) == SDL_PACKEDLAYOUT_8888 && SDL_ISPIXELFORMAT_ALPHA(t.format) &&
+              src.x == 0 && src.y == 0 && src.w == w && src.h == h && src.w == t.w && src.h == t.h;
+  SDL_Surface* source = asIs ? pixelsOf(t) : turnSource(t, src, w, h);
+  if (!source) return;
+  Turn turn = planTurn(w, h, angle, centre, flip & SDL_FLIP_HORIZONTAL, flip & SDL_FLIP_VERTICAL, true);
+  SDL_Rect placed{x + turn.box.x, y + turn.box.y, turn.box.w, turn.box.h}, shown;
+  if (!SDL_IntersectRect(&placed, &viewport_, &shown)) return;
+  SDL_FRect placedF{static_cast<float>(placed.x), static_cast<float>(placed.y), static_cast<float>(placed.w),
+                    static_cast<float>(placed.h)};
+
+  TurnKey key{{t.id, src.x, src.y, src.w, src.h, w, h}, angle, static_cast<int>(flip), centre.x, centre.y};
+  auto it = turned_.find(key);
+  if (it != turned_.end()) {
+    Kept& k = it->second;
+    k.lastFrame = frame_;
+    if (!k.texture) {
+      // Seen in an earlier frame just the same: the picture holds still, keep it turned.
+      SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, placed.w, placed.h, 32, source->format->format);
+      if (!whole) return;
+      turnPart(*source, turn, {0, 0, placed.w, placed.h}, static_cast<Uint8*>(whole->pixels), whole->pitch);
+      k.texture = textureOf(whole);
+      if (!k.texture) return;
+    }
+    return draw(*k.texture, nullptr, placedF, mod, false);
+  }
+  turned_[key].lastFrame = frame_;
+  // A turn that changes: work out only the part on screen.
+  SDL_Rect part{shown.x - placed.x, shown.y - placed.y, shown.w, shown.h};
+  SDL_Texture* tex = scratch(source->format->format, part.w, part.h);
+  void* pixels = nullptr;
+  int pitch = 0;
+  SDL_Rect lock{0, 0, part.w, part.h};
+  if (!tex || SDL_LockTexture(tex, &lock, &pixels, &pitch) != 0) return;
+  turnPart(*source, turn, part, static_cast<Uint8*>(pixels), pitch);
+  SDL_UnlockTexture(tex);
+  SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
+  SDL_SetTextureAlphaMod(tex, mod.a);
+  SDL_FRect to{static_cast<float>(shown.x), static_cast<float>(shown.y), static_cast<float>(shown.w),
+               static_cast<float>(shown.h)};
+  SDL_RenderCopyF(r_, tex, &lock, &to);
+}
+
+void SoftwareDraws::draw(Texture& t, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color mod, bool mayCopy) {
+  bool first = untouched_;
+  untouched_ = false;
+  // A copy in the target's own format is as cheap as it gets; anything else drawn
+  // first is kept as it turned out.
+  bool cheapest = mayCopy && opaqueAtFull(t, mod) && t.format == targetFormat_;
+  if (first && mayCopy && !cheapest && firstLayer(t, src, dst, mod)) return;
+  drawAsIs(t, src, dst, mod, mayCopy);
+}
+
+bool SoftwareDraws::unclipped() const {
+  // Inside a clip rectangle SDL scales what crosses the clip edge from a cut source,
+  // so nothing here applies; nor does it to a viewport away from the corner.
+  return viewport_.x == 0 && viewport_.y == 0 && !SDL_RenderIsClipEnabled(r_);
+}
+
+bool SoftwareDraws::opaqueAtFull(const Texture& t, SDL_Color mod) {
+  return t.opaque && (mod.r & mod.g & mod.b & mod.a) == 255;
+}
+
+void SoftwareDraws::drawAsIs(Texture& t, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color mod, bool mayCopy) {
+  if (target_ && generalBlend(t.format, *target_->format, mod) && blendHere(t, src, dst, mod)) return;
+  // Blending an opaque pixel at full strength gives the pixel itself: copy instead.
+  bool copy = mayCopy && opaqueAtFull(t, mod);
+  SDL_SetTextureColorMod(t.tex, mod.r, mod.g, mod.b);
+  SDL_SetTextureAlphaMod(t.tex, mod.a);
+  if (copy) SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_NONE);
+  SDL_RenderCopyF(r_, t.tex, src, &dst);
+  if (copy) SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+}
+
+bool SoftwareDraws::blendHere(Texture& t, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color mod) {
+  SDL_Rect from = src ? *src : SDL_Rect{0, 0, t.w, t.h};
+  SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+  if (to.w != from.w || to.h != from.h) return false;  // SDL would scale it
+  SDL_Rect shown;
+  if (!SDL_IntersectRect(&to, &viewport_, &shown)) return true;
+  SDL_Surface* pixels = pixelsOf(t);
+  if (!pixels) return false;
+  from.x += shown.x - to.x;
+  from.y += shown.y - to.y;
+  SDL_RenderFlush(r_);
+  blendModulated(*pixels, from, *target_, shown, mod);
+  return true;
+}
+
+bool SoftwareDraws::firstLayer(Texture& t, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color mod) {
+  // Drawn first, a picture is blended over nothing but the clear colour, so what it
+  // leaves depends on it alone: once it comes back the same, keep what it left.
+  SDL_Rect from = src ? *src : SDL_Rect{0, 0, t.w, t.h};
+  Uint32 m;
+  std::memcpy(&m, &mod, 4);
+  LayerKey key{t.id, from.x, from.y, from.w, from.h, dst.x, dst.y, dst.w, dst.h, m, clear_};
+  SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+  SDL_Rect shown;
+  if (!SDL_IntersectRect(&to, &viewport_, &shown)) return false;
+  auto it = layers_.find(key);
+  if (it == layers_.end()) {
+    layers_[key].lastFrame = frame_;
+    return false;
+  }
+  Kept& k = it->second;
+  k.lastFrame = frame_;
+  if (!k.texture) {
+    drawAsIs(t, src, dst, mod, true);
+    // Read in the target's own format, it goes back as a plain copy.
+    SDL_Surface* left = SDL_CreateRGBSurfaceWithFormat(0, shown.w, shown.h, 32, targetFormat_);
+    if (!left) return true;
+    if (SDL_RenderReadPixels(r_, &shown, left->format->format, left->pixels, left->pitch) != 0) {
+      SDL_FreeSurface(left);
+      return true;
+    }
+    k.texture = textureOf(left);
+    if (k.texture) SDL_SetTextureBlendMode(k.texture->tex, SDL_BLENDMODE_NONE);
+    return true;
+  }
+  SDL_FRect at{static_cast<float>(shown.x), static_cast<float>(shown.y), static_cast<float>(shown.w),
+               static_cast<float>(shown.h)};
+  SDL_RenderCopyF(r_, k.texture->tex, nullptr, &at);
+  return true;
+}
+
+Texture* SoftwareDraws::scaledCopy(Texture& t, const SDL_Rect& src, int w, int h) {
+  Kept& k = scaled_[{t.id, src.x, src.y, src.w, src.h, w, h}];
+  k.lastFrame = frame_;
+  if (!k.texture) {
+    // What SDL stretches into a picture of the drawn size before it blends that.
+    SDL_Surface* pixels = pixelsOf(t);
+    SDL_Surface* s = pixels ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, t.format) : nullptr;
+    if (!s) return nullptr;
+    SDL_SoftStretchLinear(pixels, &src, s, nullptr);
+    k.texture = textureOf(s);
+  }
+  return k.texture.get();
+}
+
+SDL_Surface* SoftwareDraws::turnSource(Texture& t, const SDL_Rect& src, int w, int h) {
+  Kept& k = turnSources_[{t.id, src.x, src.y, src.w, src.h, w, h}];
+  k.lastFrame = frame_;
+  if (k.texture) return k.texture->pixels;
+  SDL_Surface* pixels = pixelsOf(t);
+  SDL_Surface* view = pixels ? plainView(pixels) : nullptr;
+  SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (view && argb) {
+    SDL_Rect to{0, 0, w, h};
+    SDL_Rect from = src;
+    if (src.w == w && src.h == h) {
+      SDL_BlitSurface(view, &from, argb, &to);
+    } else if (view->format->format == SDL_PIXELFORMAT_ARGB8888) {
+      SDL_SoftStretchLinear(view, &from, argb, &to);
+    } else {
+      // Stretched in the texture's own format, then converted.
+      SDL_Surface* stretched = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, view->format->format);
+      if (stretched) {
+        SDL_SoftStretchLinear(view, &from, stretched, nullptr);
+        SDL_SetSurfaceBlendMode(stretched, SDL_BLENDMODE_NONE);
+        SDL_LowerBlit(stretched, &to, argb, &to);
+        SDL_FreeSurface(stretched);
+      }
+    }
+  }
+  if (view) SDL_FreeSurface(view);
+  if (!argb) return nullptr;
+  k.texture = std::make_shared<Texture>();
+  k.texture->pixels = argb;
+  k.texture->w = w;
+  k.texture->h = h;
+  return argb;
+}
+
+std::shared_ptr<Texture> SoftwareDraws::textureOf(SDL_Surface* s) {
+  // Streaming, not static: SDL would otherwise run-length encode an opaque one.
+  auto t = std::make_shared<Texture>();
+  t->tex = SDL_CreateTexture(r_, s->format->format, SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
+  if (t->tex) {
+    SDL_UpdateTexture(t->tex, nullptr, s->pixels, s->pitch);
+    SDL_SetTextureBlendMode(t->tex, SDL_BLENDMODE_BLEND);
+    t->format = s->format->format;
+    t->w = s->w;
+    t->h = s->h;
+    t->opaque = allOpaque(s);
+  }
+  SDL_FreeSurface(s);
+  return t->tex ? t : nullptr;
+}
+
+SDL_Texture* SoftwareDraws::scratch(Uint32 format, int w, int h) {
+  auto& t = scratch_[format];
+  if (!t || t->w < w || t->h < h) {
+    auto grown = std::make_shared<Texture>();
+    grown->w = std::max(w, t ? t->w : 0);
+    grown->h = std::max(h, t ? t->h : 0);
+    grown->tex = SDL_CreateTexture(r_, format, SDL_TEXTUREACCESS_STREAMING, grown->w, grown->h);
+    if (!grown->tex) return nullptr;
+    SDL_SetTextureBlendMode(grown->tex, SDL_BLENDMODE_BLEND);
+    t = grown;
+  }
+  return t->tex;
+}
+
+}  // namespace platform
