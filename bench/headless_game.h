@@ -5,18 +5,21 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/game_identity.h"
 #include "platform/engine.h"
 #include "startup.h"
 
 // Nothing (and a message on stderr) when the engine cannot start.
-inline std::unique_ptr<platform::Engine> startHeadlessGame(const std::string& userDir, const std::string& firstScene) {
+inline std::unique_ptr<platform::Engine> startHeadlessGame(const std::string& userDir, const std::string& firstScene,
+                                                           const std::vector<std::string>& deviceOverrides = {}) {
   std::filesystem::remove_all(userDir);
   platform::Options o;
   o.app = pellimar::gameIdentity();
   o.headless = true;
   o.userDir = userDir;
+  o.deviceOverrides = deviceOverrides;
   auto e = std::make_unique<platform::Engine>(o);
   std::string err;
   if (!e->init(err)) {

@@ -10,10 +10,12 @@
 
 #include "app/layout.h"
 #include "app/play_state.h"
+#include "busy_level.h"
 #include "headless_game.h"
 #include "levels/stages.h"
 #include "platform/engine.h"
 #include "play/level_scene.h"
+#include "startup.h"
 
 using clk = std::chrono::steady_clock;
 
@@ -80,34 +82,11 @@ Result play(platform::Engine& e, int stage, int level) {
   return r;
 }
 
-// A level built for the measure: 40 small jewels dropped in rows onto one wide platform.
+// The busy level, measured as it settles.
 Result fortyJewels(platform::Engine& e) {
   using namespace pellimar;
   stage_definition saved = stages[1];
-  stage_definition s;
-  s.title = "Bench";
-  StageBuilder b(s);
-  b.level()
-      .text({"Forty Jewels"})
-      .platform({"square", 310, 30, 0, _W2, screenBottom - 15, "green", {}})
-      .icon({"square", 26, 26, 0, "blue"}, 40)
-      .survivor(1, 2, 3);
-  stages[1] = s;
-  _current_stage = 1;
-  _current_level = 1;
-  _repeating_last_level = true;
-  e.scenes().gotoScene("game");
-  runFor(e, 2000);
-  for (int k = 0; k < 40 && !_levelEnded && playing(e).iconsGroup->numChildren() > 0; ++k) {
-    auto icon = playing(e).iconsGroup->child(0);
-    double x = _W2 - 105 + (k % 8) * 30, y = screenBottom - 150 - (k / 8) * 28;  // the jewel hangs 60 below the finger
-    e.input().dispatchTouch(e.stage(), "began", icon->x(), icon->y());
-    e.frame();
-    e.input().dispatchTouch(e.stage(), "moved", x, y);
-    e.frame();
-    e.input().dispatchTouch(e.stage(), "ended", x, y);
-    runFor(e, 400);
-  }
+  bench::playFortyJewels(e);
   Result r;
   e.profile() = {};
   auto t0 = clk::now();
@@ -119,6 +98,13 @@ Result fortyJewels(platform::Engine& e) {
   r.frames = static_cast<long>((e.now() - start) / e.frameMs() + 0.5);
   r.physics = e.profile().physics;
   r.logic = e.profile().logic;
+  // Drawing as play goes on, each frame once.
+  for (int i = 0; i < 20; ++i) {
+    e.frame();
+    auto d0 = clk::now();
+    e.draw();
+    r.draw += ms(d0, clk::now()) / 20;
+  }
   e.scenes().gotoScene("stand_in");
   e.frame();
   stages[1] = saved;
@@ -156,9 +142,10 @@ int main() {
   Result forty = fortyJewels(e);
   double ff = forty.frames > 0 ? forty.frames : 1;
   if (forty.ended) std::printf("\n(the forty-jewel stack fell over: the figure below is for fewer jewels)");
-  std::printf("\n%d jewels on one platform: physics %.4f ms + game logic %.4f ms per frame = %.2f%% of the %.1f ms frame\n",
+  std::printf("\n%d jewels on one platform: physics %.4f ms + game logic %.4f ms per frame = %.2f%% of the %.1f ms frame;"
+              " drawing %.3f ms\n",
               forty.jewels, forty.physics / ff, forty.logic / ff, (forty.physics + forty.logic) / ff / e.frameMs() * 100,
-              e.frameMs());
+              e.frameMs(), forty.draw);
   double f = total.frames;
   std::printf("\ntotal: %.0f simulated s in %.2f wall s: %.0fx real time without drawing\n", total.simSeconds,
               total.wallMs / 1000, total.simSeconds * 1000 / total.wallMs);
