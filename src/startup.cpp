@@ -15,6 +15,7 @@
 #include "back_key.h"
 #include "levels/stages.h"
 #include "online/leaderboard_utils.h"
+#include "online/microblog.h"
 #include "online/remote_settings.h"
 #include "platform/credential_store.h"
 #include "platform/engine.h"
@@ -70,7 +71,9 @@ void main(platform::Engine& engine, const StartupServices& services, const std::
   // and, with it, the jewel outline table.
   utils::load();
   (void)shapeTable();
-  // 4-5.
+  // 4-5. The microblog module is not among them: the title screen loads it (afresh in
+  // each run) at its first showing.
+  Twitter::unload();
   leaderboard_utils::load();
   dialog_check::load();
   if (services.gameAnalytics) playtomic = services.gameAnalytics();

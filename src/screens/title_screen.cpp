@@ -229,6 +229,8 @@ TitleLayout titleLayout(bool showRate, bool showMore) {
 }
 
 void TitleScreenScene::entered(Group& view) {
+  // The microblog module loads with the title screen's first showing.
+  Twitter::load();
   engine().scenes().purgeOthers();
   showing_ = true;
   auto g = make<Group>();
