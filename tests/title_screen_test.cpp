@@ -1,8 +1,10 @@
 // The title screen: the column layout by the remote switches, popups blocking the
-// controls, Play's choice of stage, the delayed wobble starters on leaving and the
-// corner texts' contrast with the ground.
+// controls, Play's choice of stage, the delayed wobble starters on leaving, the tweet
+// popup's text box and byte budget (also typed from a script), and the corner texts'
+// contrast with the ground.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include "online/leaderboard_utils.h"
 #include "platform/alerts.h"
 #include "platform/files.h"
+#include "platform/text_box.h"
 #include "screen_fixture.h"
 #include "screens/title_screen.h"
 
@@ -157,23 +160,114 @@ TEST_F(TitleScreenTest, LeavingEarlyCancelsTheWobbleStarters) {
   }
 }
 
-TEST_F(TitleScreenTest, TweetCutsTheKeptTextAndReportsTheRefusal) {
-  enter("title_screen");
-  pellimar::lastTweetText = std::string(200, 'a');
-  auto icon = image("btn_twitter_128x128.png");
-  tap(icon->x(), icon->y());
-  ASSERT_TRUE(pellimar::popupShowing);
-  auto send = image("btn_tweet_365x128.png");
-  ASSERT_TRUE(send);
-  platform::Vec2 p = send->localToContent(0, 0);
-  tap(p.x, p.y);
-  EXPECT_FALSE(pellimar::popupShowing);
+TEST_F(TitleScreenTest, TweetPopupEditsTheKeptTextAndCutsItToTheBudget) {
+  using K = platform::EditKey;
+  // One edit of the box: typed text, or a key when text is empty.
+  struct Edit {
+    std::string text;
+    K key = K::Return;
+  };
+  struct Row {
+    const char* what;
+    std::string kept;  // lastTweetText when the popup opens
+    std::vector<Edit> edits;
+    bool tweet;        // press Tweet, else Close
+    std::string after;  // lastTweetText afterwards, and what the box shows next time
+  };
   // 140 minus the link suffix (a blank and no link here), " #Pellimar" and 7.
-  EXPECT_EQ(pellimar::lastTweetText, std::string(140 - 1 - 10 - 7, 'a'));
-  EXPECT_TRUE(showsText("Tweet failed"));
+  const size_t budget = 140 - 1 - 10 - 7;
+  const Row rows[] = {
+      {"typing after the kept text", "Hi", {{" th\xC3\xA9re"}}, true, "Hi th\xC3\xA9re"},
+      {"backspace takes a whole character", "", {{"caf\xE2\x82\xAC"}, {"", K::Backspace}, {"e"}}, true, "cafe"},
+      {"a line break", "", {{"one"}, {"", K::Return}, {"two"}}, true, "one\ntwo"},
+      {"the cut falls before a character it would split", std::string(budget - 1, 'a') + "\xC3\xA9", {}, true,
+       std::string(budget - 1, 'a')},
+      {"a text within the budget stays whole", std::string(budget - 2, 'a') + "\xC3\xA9", {}, true,
+       std::string(budget - 2, 'a') + "\xC3\xA9"},
+      {"close keeps the previous text", "before", {{" and after"}}, false, "before"},
+  };
+  enter("title_screen");
+  auto icon = image("btn_twitter_128x128.png");
+  ASSERT_TRUE(icon);
+  auto openPopup = [&] {
+    tap(icon->x(), icon->y());
+    auto boxes = all<platform::TextBox>();
+    return boxes.size() == 1 ? boxes[0] : nullptr;
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    pellimar::lastTweetText = r.kept;
+    auto box = openPopup();
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(pellimar::popupShowing);
+    EXPECT_EQ(box->text(), r.kept);
+    platform::Vec2 at = box->localToContent(0, 0);
+    tap(at.x, at.y);
+    for (const Edit& edit : r.edits) {
+      if (edit.text.empty()) ASSERT_TRUE(e().input().dispatchEditKey(edit.key));
+      else ASSERT_TRUE(e().input().dispatchTextInput(edit.text));
+    }
+    auto button = image(r.tweet ? "btn_tweet_365x128.png" : "level_select/popup_close_button_68x72.png");
+    ASSERT_TRUE(button);
+    platform::Vec2 p = button->localToContent(0, 0);
+    tap(p.x, p.y);
+    EXPECT_FALSE(pellimar::popupShowing);
+    EXPECT_TRUE(all<platform::TextBox>().empty()) << "the box goes with the popup";
+    EXPECT_FALSE(SDL_IsTextInputActive()) << "and so does the typing";
+    EXPECT_EQ(pellimar::lastTweetText, r.after);
+    // No microblog settings in this run: the post fails, and says so.
+    if (r.tweet) {
+      EXPECT_TRUE(showsText("Tweet failed"));
+    }
+    auto again = openPopup();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->text(), r.after);
+    auto close = image("level_select/popup_close_button_68x72.png");
+    ASSERT_TRUE(close);
+    platform::Vec2 c = close->localToContent(0, 0);
+    tap(c.x, c.y);
+    ASSERT_FALSE(pellimar::popupShowing);
+  }
 }
 
 // Relative luminance of an sRGB pixel.
+double luminance(const uint8_t* p);
+
+// Dark pixels (the letters) inside a rectangle of content units in a screenshot of the
+// default 640 x 960 screen.
+int darkPixels(const std::string& png, double x0, double y0, double x1, double y1) {
+  SDL_Surface* loaded = IMG_Load(png.c_str());
+  if (!loaded) return -1;
+  SDL_Surface* img = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  const double scale = img->w / 320.0;
+  int n = 0;
+  for (int y = static_cast<int>(y0 * scale); y < static_cast<int>(y1 * scale) && y < img->h; ++y)
+    for (int x = static_cast<int>(x0 * scale); x < static_cast<int>(x1 * scale) && x < img->w; ++x)
+      n += luminance(static_cast<uint8_t*>(img->pixels) + y * img->pitch + x * 4) < 0.2;
+  SDL_FreeSurface(img);
+  return n;
+}
+
+TEST(TitleScreenRun, AScriptTypesIntoTheTweetPopup) {
+  pellimar_test::TempDir dir;
+  // The bird icon, then the box in the popup, then two lines of text.
+  pellimar_test::writeFile(dir.file("tweet.txt"),
+                           "1500 touch began 25 70\n1550 touch ended 25 70\n1700 shot " + dir.file("empty.png") +
+                               "\n1800 touch began 160 218\n1850 touch ended 160 218\n"
+                               "1900 text Off to level 2 #Pellimar ~ caf\xC3\xA9\\nsecond line\n2000 shot " +
+                               dir.file("typed.png") + "\n2100 quit\n");
+  auto run = pellimar_test::runGame(dir, {"--headless", "--userdir", dir.path(), "--script", dir.file("tweet.txt")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.find("no text box has the focus"), std::string::npos) << run.err;
+  // Inside the box's frame: white before typing, two lines of letters after.
+  const int before = darkPixels(dir.file("empty.png"), 40, 186, 280, 250);
+  const int after = darkPixels(dir.file("typed.png"), 40, 186, 280, 250);
+  ASSERT_GE(before, 0);
+  EXPECT_LT(before, 10);
+  EXPECT_GT(after, 400);
+}
+
 double luminance(const uint8_t* p) {
   auto lin = [](uint8_t c) {
     double v = c / 255.0;

@@ -25,6 +25,8 @@
 #include "platform/alerts.h"
 #include "platform/engine.h"
 #include "platform/renderer.h"
+#include "platform/text_box.h"
+#include "platform/utf8.h"
 #include "screens/screen_widgets.h"
 
 namespace pellimar {
@@ -36,6 +38,10 @@ std::string lastTweetText;
 namespace {
 
 Engine& engine() { return Engine::get(); }
+
+// Far more than a post can carry (the cut comes when Tweet is pressed); it only keeps a
+// huge paste from filling the box.
+constexpr size_t kTweetBoxMaxBytes = 1024;
 
 // The main buttons and the icons ignore touches while a popup is open.
 PressOptions mainButtonPress() {
@@ -313,7 +319,8 @@ std::string prepareTweetStatus() {
   const std::string link = " " + setting("social_short_link");
   long budget = 140 - static_cast<long>(link.size()) - static_cast<long>(hashtag.size()) - 7;
   if (budget < 0) budget = 0;
-  if (lastTweetText.size() > static_cast<size_t>(budget)) lastTweetText = lastTweetText.substr(0, budget);
+  // Cut on a whole character: half of one would be no text at all to the service.
+  lastTweetText = std::string(utf8Truncate(lastTweetText, static_cast<size_t>(budget)));
   return lastTweetText + hashtag + link;
 }
 
@@ -323,29 +330,24 @@ std::shared_ptr<Group> TitleScreenScene::newTweetPopup() {
   const double w = 290, h = 170;
   screens::Panel panel = screens::newPanel(w, h);
   auto g = panel.group;
-  // No text-editing widget exists: the box shows the kept text on one line.
-  auto box = make<RectShape>(w - 40, 60);
-  box->setFill({1, 1, 1, 1});
-  box->setStroke({0.3, 0.3, 0.3, 1}, 1);
-  box->setY(-25);
+  auto box = make<TextBox>(w - 40, 70, FONT, 13);
+  box->name = "tweet_text";
+  box->setMaxBytes(kTweetBoxMaxBytes);
+  box->setText(lastTweetText);
+  box->setY(-22);
   g->insert(box);
-  auto text = make<Text>(lastTweetText, FONT, 12);
-  text->name = "tweet_text";
-  text->setTextColor({0, 0, 0, 1});
-  text->setY(-25);
-  g->insert(text);
   auto send = utils::newImageRect(*g, "btn_tweet_365x128.png", 365.0 / 3, 128.0 / 3);
   if (send) send->setY(h / 2 - 35);
   g->setPosition(_W2, _H2);
   view()->insert(g);
   std::weak_ptr<Group> weak = g;
-  std::weak_ptr<Text> weakText = text;
+  std::weak_ptr<TextBox> weakBox = box;
   makePressable(panel.close, [weak](TouchEvent&) {
     if (auto p = weak.lock()) p->removeSelf();
     popupShowing = false;
   }, popupButtonPress());
-  makePressable(send, [weak, weakText](TouchEvent&) {
-    if (auto t = weakText.lock()) lastTweetText = t->text();
+  makePressable(send, [weak, weakBox](TouchEvent&) {
+    if (auto b = weakBox.lock()) lastTweetText = b->text();
     if (auto p = weak.lock()) p->removeSelf();
     popupShowing = false;
     std::string status = prepareTweetStatus();
