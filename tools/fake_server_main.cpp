@@ -1,13 +1,17 @@
-// The fake of the maker's hosts and of the social network, run by hand: point the
-// game's host settings at it to try the online screens without the real services.
+// The fake of the maker's hosts, the social network and the microblog service, run by
+// hand: point the game's host settings at it to try the online screens without the
+// real services.
 //   pellimar_fake_server --port 8080 [--https DIR] [--dialog] [--install-ping] [--refuse-signin]
+//                        [--microblog-decline]
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "fake_maker_routes.h"
+#include "fake_microblog_routes.h"
 #include "fake_server.h"
 #include "fake_social_routes.h"
 #include "test_certificate.h"
@@ -17,11 +21,23 @@ namespace {
 int usage() {
   std::fprintf(stderr,
                "usage: pellimar_fake_server --port N [--https DIR] [--dialog] [--install-ping] [--refuse-signin]\n"
-               "  --https DIR      speak https with a certificate made now; its authority is written to DIR\n"
-               "  --dialog         the dialog check asks for the server dialog\n"
-               "  --install-ping   the dialog check asks for the install ping\n"
-               "  --refuse-signin  the social network's sign-in page refuses\n");
+               "                            [--microblog-decline]\n"
+               "  --https DIR          speak https with a certificate made now; its authority is written to DIR\n"
+               "  --dialog             the dialog check asks for the server dialog\n"
+               "  --install-ping       the dialog check asks for the install ping\n"
+               "  --refuse-signin      the social network's sign-in page refuses\n"
+               "  --microblog-decline  the microblog's authorise page declines instead of approving\n");
   return 2;
+}
+
+// A consumer key or secret of n letters and digits, new for each run of the fake.
+std::string consumerValue(size_t n) {
+  static const char* chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::mt19937 rng{std::random_device{}()};
+  std::uniform_int_distribution<int> pick(0, 61);
+  std::string s;
+  for (size_t i = 0; i < n; ++i) s += chars[pick(rng)];
+  return s;
 }
 
 }  // namespace
@@ -31,6 +47,7 @@ int main(int argc, char** argv) {
   std::string certDir;
   pellimar_test::MakerRouteOptions options;
   auto signIn = pellimar_test::FakeSocialNetwork::SignIn::Approve;
+  pellimar_test::FakeMicroblogOptions microblog{consumerValue(22), consumerValue(43)};
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--port" && i + 1 < argc) {
@@ -46,6 +63,8 @@ int main(int argc, char** argv) {
       options.installPing = true;
     } else if (a == "--refuse-signin") {
       signIn = pellimar_test::FakeSocialNetwork::SignIn::Refuse;
+    } else if (a == "--microblog-decline") {
+      microblog.approve = false;
     } else {
       return usage();
     }
@@ -76,6 +95,7 @@ int main(int argc, char** argv) {
   pellimar_test::addMakerRoutes(*server, options);
   pellimar_test::FakeSocialNetwork social(*server);
   social.setSignIn(signIn);
+  pellimar_test::FakeMicroblog microblogRoutes(*server, microblog);
   server->onRequest([](const pellimar_test::RecordedRequest& r) {
     std::printf("%s %s\n", r.method.c_str(), r.path.c_str());
     std::fflush(stdout);
@@ -86,6 +106,9 @@ int main(int argc, char** argv) {
   }
   std::printf("serving %s\n", server->url().c_str());
   if (!caFile.empty()) std::printf("certificate authority: %s\n", caFile.c_str());
+  // Made up for this run of the fake; they open nothing anywhere else.
+  std::printf("microblog consumer key: %s\nmicroblog consumer secret: %s\n", microblog.consumerKey.c_str(),
+              microblog.consumerSecret.c_str());
   std::fflush(stdout);
   int sig = 0;
   sigwait(&stopSignals, &sig);
