@@ -2,6 +2,7 @@
 // addresses, and text bound for an analytics event or the record.
 #include <gtest/gtest.h>
 
+#include "online/https_address.h"
 #include "online/outside_text.h"
 #include "online/social_settings.h"
 #include "online/user_id.h"
@@ -34,6 +35,12 @@ TEST(OutsideInput, OnlyHttpsAddressesWithAHostAreTaken) {
       {"https://graph.example/a b", ""},
       {"https://graph.example\n", ""},
       {"ftp://graph.example", ""},
+      {"https://trusted.example@elsewhere.example", ""},
+      {"https://graph.example/v2?x=1", ""},  // a path is added to it
+      {"https://graph.example#top", ""},
+      {"https://graph.example:99999", ""},
+      {"https://graph.example:", ""},
+      {"https://-graph.example", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(pellimar::httpsAddress(c.text), c.taken) << c.text;
 }

@@ -10,7 +10,6 @@
 //   microblog_api_address      https://host[:port][/path], every other endpoint's host
 //   microblog_developer_site   http(s) address that "Learn More" opens
 #include <string>
-#include <string_view>
 
 namespace pellimar {
 
@@ -27,10 +26,5 @@ struct MicroblogSettings {
 };
 
 MicroblogSettings readMicroblogSettings();
-
-// The address without its trailing "/", when it is https with a plain host (letters,
-// digits, "-" and "."), an optional port and an optional path, and nothing else (no
-// user, query or fragment); else "".
-std::string httpsBaseAddress(std::string_view address);
 
 }  // namespace pellimar

@@ -1,21 +1,10 @@
 #include "online/social_settings.h"
 
 #include "app/service_ids.h"
+#include "online/https_address.h"
 #include "online/user_id.h"
 
 namespace pellimar {
-
-std::string httpsAddress(const std::string& text) {
-  const std::string head = "https://";
-  if (text.compare(0, head.size(), head) != 0 || text.size() == head.size()) return {};
-  for (char c : text)
-    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return {};
-  char afterHead = text[head.size()];
-  if (afterHead == '/' || afterHead == '?' || afterHead == '#' || afterHead == '@') return {};
-  std::string out = text;
-  while (out.size() > head.size() + 1 && out.back() == '/') out.pop_back();
-  return out;
-}
 
 SocialSettings readSocialSettings() {
   SocialSettings s;

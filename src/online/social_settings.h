@@ -25,8 +25,5 @@ struct SocialSettings {
 
 // Reads the settings now; a value that is not acceptable counts as unset.
 SocialSettings readSocialSettings();
-// An https address with a host, without blanks or control characters; a trailing "/"
-// is dropped. Empty when the text is not one.
-std::string httpsAddress(const std::string& text);
 
 }  // namespace pellimar
