@@ -49,7 +49,7 @@ TEST_F(GrProfilerTest, TheFirstGraphComesWithTheSecondSample) {
   EXPECT_EQ(profiler_->infoLine(), "Avg Fps 30  |  Mem " + kb + " Kb  |  Fps 30");
 
   // A picture loaded before the next sample raises the memory in use.
-  ASSERT_TRUE(e().images().texture("images/ZORP/0stars_25_2x.png"));
+  ASSERT_TRUE(e().images().texture("images/default/0stars_25_2x.png"));
   const double memBefore = profiler_->memHistory().front();
   runTo(1500);
   EXPECT_EQ(profiler_->fpsGraph(), nullptr);
@@ -82,7 +82,7 @@ TEST_F(GrProfilerTest, TheShownRangeWidensUntilTheHistoryIsFull) {
   profiler_ = std::make_unique<gr_profiler>();
   runTo(1000);
   ASSERT_EQ(profiler_->memLowestLine(), "0 Kb");
-  ASSERT_TRUE(e().images().texture("images/ZORP/0stars_25_2x.png"));
+  ASSERT_TRUE(e().images().texture("images/default/0stars_25_2x.png"));
   const std::string loaded = std::to_string(static_cast<long long>(profiler_->currentMem())) + " Kb";
   runTo(2000);
   EXPECT_EQ(profiler_->memHighestLine(), loaded);

@@ -287,7 +287,7 @@ class UtilsImages : public HeadlessEngineTest {
   void SetUp() override {
     HeadlessEngineTest::SetUp();
     setAppConstants();  // the skin
-    if (!std::filesystem::exists(platform::resourcePath("images/ZORP/btn_pause_45x48_2x.png")))
+    if (!std::filesystem::exists(platform::resourcePath("images/default/btn_pause_45x48_2x.png")))
       GTEST_SKIP() << "generated resources missing under " << platform::resourceDir();
   }
   std::shared_ptr<platform::Group> groupPtr_ = platform::make<platform::Group>();
@@ -302,9 +302,9 @@ TEST_F(UtilsImages, SkinFolderFirstThenDefault) {
   EXPECT_DOUBLE_EQ(fromDefault->width(), 320);
   EXPECT_DOUBLE_EQ(fromDefault->height(), 480);
 
-  auto fromSkin = utils::newImageRect(group_, "btn_pause_45x48_2x.png", 45, 48);
+  auto fromSkin = utils::newImageRect(group_, "backgrounds/rock_bg_320x480.jpg", 320, 480);
   ASSERT_NE(fromSkin, nullptr);
-  EXPECT_EQ(fromSkin->fileName(), "images/ZORP/btn_pause_45x48_2x.png");
+  EXPECT_EQ(fromSkin->fileName(), "images/ZORP/backgrounds/rock_bg_320x480.jpg");
   EXPECT_EQ(group_.numChildren(), 2);
 }
 

@@ -18,7 +18,10 @@ using namespace drawing;
 
 namespace {
 
-const std::string kDir = "images/ZORP/";
+// Found by every skin through the skin-aware lookup's fallback.
+const std::string kDir = "images/default/";
+// The particle pictures are asked for by their full name in the live skin's folder.
+const std::string kParticleDir = "images/ZORP/";
 
 using jewel_art::Pt;
 
@@ -623,7 +626,7 @@ ART_GENERATOR(play_level_tool) {
 ART_GENERATOR(play_particles) {
   for (auto& name : jewelColourNames()) {
     RGB c = jewelColour(name);
-    art::image(kDir + "dust_" + name + "_32.png", 32, 32, [c](cairo_t* cr, double, double) {
+    art::image(kParticleDir + "dust_" + name + "_32.png", 32, 32, [c](cairo_t* cr, double, double) {
       struct Blob {
         double x, y, r, a;
       };
@@ -639,7 +642,7 @@ ART_GENERATOR(play_particles) {
       }
     }, art::Variants::PlainOnly);
   }
-  art::image(kDir + "colored_stars_32.png", 32, 32, [](cairo_t* cr, double, double) {
+  art::image(kParticleDir + "colored_stars_32.png", 32, 32, [](cairo_t* cr, double, double) {
     cairo_pattern_t* h = cairo_pattern_create_radial(16, 16, 0, 16, 16, 16);
     cairo_pattern_add_color_stop_rgba(h, 0, 1, 1, 0.9, 0.7);
     cairo_pattern_add_color_stop_rgba(h, 0.5, 1, 0.95, 0.7, 0.2);

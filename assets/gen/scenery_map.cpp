@@ -574,7 +574,7 @@ MapTheme mapTheme(int k) {
 #define MAP_PAGE(k)                                                                                              \
   ART_GENERATOR(scenery_map_page_##k) {                                                                          \
     MapTheme theme = mapTheme(k);                                                                                       \
-    art::image("images/ZORP/level_select/" #k ".jpg", 320, 480, [&](cairo_t* cr, double w, double h) { drawMap(cr, w, h, theme); }); \
+    art::image("images/default/level_select/" #k ".jpg", 320, 480, [&](cairo_t* cr, double w, double h) { drawMap(cr, w, h, theme); }); \
   }
 MAP_PAGE(1)
 MAP_PAGE(2)

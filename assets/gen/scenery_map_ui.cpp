@@ -12,7 +12,7 @@
 using namespace drawing;
 
 namespace {
-const char* kDir = "images/ZORP/level_select/";
+const char* kDir = "images/default/level_select/";
 std::string mapPicture(const std::string& f) { return std::string(kDir) + f; }
 
 void softShadow(cairo_t* cr, double w, double h, double radius, double alpha, cairo_path_t* path, double dx,

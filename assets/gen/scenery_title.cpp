@@ -13,7 +13,7 @@
 using namespace drawing;
 
 namespace {
-const char* kDir = "images/ZORP/title_screen/";
+const char* kDir = "images/default/title_screen/";
 std::string titlePicture(const char* f) { return std::string(kDir) + f; }
 
 // About one step of 8-bit colour either way: keeps the sky's gradient from banding.

@@ -28,7 +28,7 @@ void StandInScene::entered(Group& view) {
   touchListener_ = e.input().addTouchListener([weakView](TouchEvent& t) {
     auto v = weakView.lock();
     if (!v || t.phase != "began") return false;
-    auto jewel = Engine::get().images().image("images/ZORP/square_blue_256.png", 40, 40);
+    auto jewel = Engine::get().images().image("images/default/square_blue_256.png", 40, 40);
     ObjectPtr obj = jewel;
     if (!obj) {
       auto r = make<RectShape>(40, 40);
