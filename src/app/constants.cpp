@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/device_profile.h"
+#include "app/service_ids.h"
 
 namespace pellimar {
 
@@ -25,6 +26,10 @@ void setAppConstants() {
   APP_NAME = "Pellimar";
   THRESHOLD_FOR_ASKING_FOR_RATING = 10;
   SKIN = "ZORP";
+  // A development aid: the setting "skin" shows one of the other editions' looks. The id
+  // goes into image paths, so nothing but a known skin is taken.
+  std::string chosen = setting("skin");
+  if (chosen == "ZORP" || chosen == "BRIX" || chosen == "QUELL") SKIN = chosen;
 }
 
 void setFontConstants() {
