@@ -15,4 +15,16 @@ std::string jewelImageName(const std::string& shape, const std::string& colour) 
   return shape + "_" + colour + "_256.png";
 }
 
+std::string zombieJewelImageName(const std::string& shape, const std::string& colour, bool fixedPlatform) {
+  const char* number = shape == "triangle" ? "02" : shape == "circle" ? "03" : shape == "teardrop" ? "05" : "01";
+  if (fixedPlatform) return std::string("zombie_jewels/0_cement_") + number + ".png";
+  return "zombie_jewels/" + colour.substr(0, 1) + "_heads-" + number + ".png";
+}
+
+std::string skinJewelImageName(const std::string& skin, const std::string& shape, const std::string& colour,
+                               bool fixedPlatform) {
+  if (skin == "BRIX") return zombieJewelImageName(shape, colour, fixedPlatform);
+  return jewelImageName(shape, colour);
+}
+
 }  // namespace pellimar

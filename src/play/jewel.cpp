@@ -20,8 +20,12 @@ double newJewelId() {
   return last;
 }
 
-JewelPtr newJewelPicture(const std::string& shape, const std::string& colour, double w, double h) {
-  std::string file = jewelImageName(shape, colour);
+std::string jewelPictureName(const std::string& shape, const std::string& colour, bool fixedPlatform) {
+  return skinJewelImageName(SKIN, shape, colour, fixedPlatform);
+}
+
+JewelPtr newJewelPicture(const std::string& shape, const std::string& colour, double w, double h, bool fixedPlatform) {
+  std::string file = jewelPictureName(shape, colour, fixedPlatform);
   // Asked for even when missing, so that the loader logs and lists it.
   std::string path = utils::skinImagePath(file);
   std::shared_ptr<Texture> tex = path.empty() ? nullptr : Engine::get().images().texture(path);
@@ -33,7 +37,8 @@ JewelPtr newJewelPicture(const std::string& shape, const std::string& colour, do
 JewelPtr createStaticJewel(const std::string& shape, double width, double height, double rotation,
                            const std::string& colour, const std::vector<moving_step>* movingList, Group& group) {
   std::string c = colour.empty() ? defaultJewelColor(shape, width, height) : colour;
-  JewelPtr j = newJewelPicture(shape, c, width, height);
+  const bool moving = movingList && !movingList->empty();
+  JewelPtr j = newJewelPicture(shape, c, width, height, !moving);
   j->jewelType = shape;
   j->jewelWidth = width;
   j->jewelHeight = height;
@@ -43,7 +48,7 @@ JewelPtr createStaticJewel(const std::string& shape, double width, double height
   j->name = "jewel";
   j->setRotation(rotation);
   j->currentTransition = -1;
-  if (movingList && !movingList->empty()) {
+  if (moving) {
     j->movingList = *movingList;
     j->hasMovingList = true;
   }

@@ -32,8 +32,12 @@ using JewelPtr = std::shared_ptr<Jewel>;
 // jewels made in one frame never share an id.
 double newJewelId();
 
+// The picture name of a jewel in the running skin; fixedPlatform: a level jewel without
+// a motion list.
+std::string jewelPictureName(const std::string& shape, const std::string& colour, bool fixedPlatform = false);
 // A jewel picture at the given size (a missing picture still gives a jewel, drawn empty).
-JewelPtr newJewelPicture(const std::string& shape, const std::string& colour, double w, double h);
+JewelPtr newJewelPicture(const std::string& shape, const std::string& colour, double w, double h,
+                         bool fixedPlatform = false);
 JewelPtr createStaticJewel(const std::string& shape, double width, double height, double rotation,
                            const std::string& colour, const std::vector<moving_step>* movingList, platform::Group& group);
 

@@ -92,7 +92,7 @@ void LevelState::add_icon(const shelf_icon_entry& e, int slot) {
   x_cursor = shelfSlotX(slot);
   icon->setPosition(x_cursor, shelfIconY());
   icon->setAlpha(0.2);
-  recorder::createNewObject(*icon, ICON_SIZE, ICON_SIZE, jewelImageName(e.shape, icon->color));
+  recorder::createNewObject(*icon, ICON_SIZE, ICON_SIZE, jewelPictureName(e.shape, icon->color));
   iconsPlaced += 1;
 }
 

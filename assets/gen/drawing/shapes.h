@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 #include "drawing/colour.h"
 
@@ -17,6 +19,23 @@ inline void roundRect(cairo_t* cr, double x, double y, double w, double h, doubl
   cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
   cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
   cairo_arc(cr, x + r, y + r, r, kPi, 1.5 * kPi);
+  cairo_close_path(cr);
+}
+
+// An ellipse centred on (cx, cy) with radii rx and ry, as a new sub-path.
+inline void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry) {
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_scale(cr, rx, ry);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+  cairo_restore(cr);
+}
+
+// A closed polygon through the points, as a new path.
+inline void polygonPath(cairo_t* cr, std::initializer_list<std::pair<double, double>> points) {
+  cairo_new_path(cr);
+  for (const auto& [x, y] : points) cairo_line_to(cr, x, y);
   cairo_close_path(cr);
 }
 
