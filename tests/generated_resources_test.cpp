@@ -1,7 +1,7 @@
 // Every picture and sound the game asks for is among the generated resources: the files
 // of the sounds table, the jewel pictures of every stage's entries, and every picture
 // that a headless tour of the scenes looks up (the image loader keeps the ones it did
-// not find).
+// not find), under each art skin the game knows.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,8 +9,10 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "app/constants.h"
 #include "app/layout.h"
 #include "app/play_state.h"
 #include "app/sounds.h"
@@ -19,6 +21,7 @@
 #include "levels/stages.h"
 #include "platform/engine.h"
 #include "platform/files.h"
+#include "play/jewel.h"
 #include "play/level_state.h"
 #include "test_support.h"
 
@@ -31,10 +34,15 @@ std::string listed(const std::set<std::string>& names) {
   return out;
 }
 
-// A started game on a headless engine; taps go to pictures found by their file names.
+const char* const kSkins[] = {"ZORP", "BRIX", "QUELL"};
+
+// A game started under a skin on a headless engine; taps go to pictures found by their
+// file names.
 class GameResources : public pellimar_test::HeadlessEngineTest {
  protected:
+  virtual std::string skin() const = 0;
   void SetUp() override {
+    env_.set("PELLIMAR_SKIN", skin().c_str());
     HeadlessEngineTest::SetUp();
     if (HasFatalFailure()) return;
     pellimar_test::startGame(e(), {}, "title_screen");
@@ -45,6 +53,7 @@ class GameResources : public pellimar_test::HeadlessEngineTest {
   void TearDown() override {
     if (h_ && h_->ok()) e().scenes().exitCurrent();
     HeadlessEngineTest::TearDown();
+    SKIN = "ZORP";
   }
   // The pictures looked up and not found since the last call.
   std::set<std::string> newlyMissing() {
@@ -120,31 +129,43 @@ class GameResources : public pellimar_test::HeadlessEngineTest {
   }
 
   std::set<std::string> reported_;
+  pellimar_test::ScopedEnvironment env_;
 };
 
-TEST_F(GameResources, EverySoundFileOfTheSoundsTable) {
+class SkinResources : public GameResources, public ::testing::WithParamInterface<const char*> {
+ protected:
+  std::string skin() const override { return GetParam(); }
+};
+
+class LiveSkinResources : public GameResources {
+ protected:
+  std::string skin() const override { return "ZORP"; }
+};
+
+TEST_F(LiveSkinResources, EverySoundFileOfTheSoundsTable) {
   std::vector<std::string> files = {BACKGROUND_MUSIC_FILE};
   for (const SoundEffect& effect : soundEffects()) files.push_back(effect.file);
   for (const auto& f : files) EXPECT_TRUE(std::filesystem::exists(platform::resourcePath(f))) << f;
 }
 
-TEST_F(GameResources, JewelPicturesOfEveryStageEntry) {
+TEST_P(SkinResources, JewelPicturesOfEveryStageEntry) {
+  ASSERT_EQ(SKIN, skin());
   std::set<std::string> absent;
-  auto check = [&](const std::string& shape, double w, double h, const std::string& colour) {
-    std::string file = jewelImageName(shape, colour.empty() ? defaultJewelColor(shape, w, h) : colour);
+  auto check = [&](const std::string& shape, double w, double h, const std::string& colour, bool fixed) {
+    std::string file = jewelPictureName(shape, colour.empty() ? defaultJewelColor(shape, w, h) : colour, fixed);
     if (!e().images().exists(utils::skinImagePath(file))) absent.insert(file);
   };
   for (int s = 0; s <= stagesLength(); ++s) {
     const stage_definition& def = stages[static_cast<size_t>(s)];
     for (const auto& [level, entries] : def.level_static_jewels)
-      for (const auto& j : entries) check(j.shape, j.width, j.height, j.color);
+      for (const auto& j : entries) check(j.shape, j.width, j.height, j.color, j.movingList.empty());
     for (const auto& [level, entries] : def.level_icons)
-      for (const auto& j : entries) check(j.shape, j.width, j.height, j.color);
+      for (const auto& j : entries) check(j.shape, j.width, j.height, j.color, false);
   }
   expectNoneMissing(absent);
 }
 
-TEST_F(GameResources, TitleScreenAndItsPopups) {
+TEST_P(SkinResources, TitleScreenAndItsPopups) {
   ASSERT_EQ(e().scenes().currentName(), "title_screen");
   runMs(2500);  // the buttons' delayed wobbles
   tapOn("btn_twitter_128x128.png");
@@ -156,7 +177,7 @@ TEST_F(GameResources, TitleScreenAndItsPopups) {
   expectNoneMissing(e().images().missing());
 }
 
-TEST_F(GameResources, StageMapAndItsLevelPopups) {
+TEST_P(SkinResources, StageMapAndItsLevelPopups) {
   enter("level_select");
   runMs(1500);
   // The first page: level 1-1 is open, the others locked.
@@ -176,7 +197,7 @@ TEST_F(GameResources, StageMapAndItsLevelPopups) {
 
 // Level 1-1 won as in the end-to-end play: its tutorial pictures, the success countdown,
 // the results with their stars and buttons.
-TEST_F(GameResources, FirstLevelWonWithItsTutorialAndResults) {
+TEST_P(SkinResources, FirstLevelWonWithItsTutorialAndResults) {
   startLevel(1, 1);
   for (int i = 0; i < 4; ++i) {
     touch("began", screenRight - 25.5, screenTop + 22);
@@ -191,18 +212,24 @@ TEST_F(GameResources, FirstLevelWonWithItsTutorialAndResults) {
   expectNoneMissing(newlyMissing());
 }
 
-TEST_F(GameResources, OnlineChallengeLevel) {
+TEST_P(SkinResources, OnlineChallengeLevel) {
   startLevel(0, 1);
   runMs(1000);
   expectNoneMissing(newlyMissing());
 }
 
+INSTANTIATE_TEST_SUITE_P(, SkinResources, ::testing::ValuesIn(kSkins),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+
 // Each level of a stage: its background, shelf and jewels, the count-in, pause, a jewel
 // lost to the floor, the results and (on a time level) the hint popup.
-class StageResources : public GameResources, public ::testing::WithParamInterface<int> {};
+class StageResources : public GameResources, public ::testing::WithParamInterface<std::tuple<const char*, int>> {
+ protected:
+  std::string skin() const override { return std::get<0>(GetParam()); }
+};
 
 TEST_P(StageResources, EveryLevelPlayedToItsHint) {
-  const int stage = GetParam();
+  const int stage = std::get<1>(GetParam());
   const stage_definition& def = stages[static_cast<size_t>(stage)];
   for (int level = 1; level <= def.levelCount(); ++level) {
     SCOPED_TRACE("level " + std::to_string(stage) + "-" + std::to_string(level));
@@ -227,8 +254,10 @@ TEST_P(StageResources, EveryLevelPlayedToItsHint) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(, StageResources, ::testing::Range(1, 7),
-                         [](const ::testing::TestParamInfo<int>& i) { return "stage_" + std::to_string(i.param); });
+INSTANTIATE_TEST_SUITE_P(, StageResources, ::testing::Combine(::testing::ValuesIn(kSkins), ::testing::Range(1, 7)),
+                         [](const ::testing::TestParamInfo<std::tuple<const char*, int>>& i) {
+                           return std::string(std::get<0>(i.param)) + "_stage_" + std::to_string(std::get<1>(i.param));
+                         });
 
 }  // namespace
 }  // namespace pellimar

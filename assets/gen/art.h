@@ -12,9 +12,10 @@ using Draw = std::function<void(cairo_t* cr, double w, double h)>;
 enum class Variants {
   All,        // plain file plus "@2x" and "@4x" variants
   PlainOnly,  // plain file only (pictures that are always scaled anyway, like jewels)
+  UpTo2x,     // plain file and "@2x": pictures whose plain file is already tablet-sized
 };
 
-// path: relative to the resources folder, e.g. "images/ZORP/btn_pause_45x48_2x.png".
+// path: relative to the resources folder, e.g. "images/default/btn_pause_45x48_2x.png".
 // w, h: size in content units (pixels of the plain file). The draw callback works in
 // content units; the canvas is already scaled for the variant being written.
 // ".png" files keep alpha; ".jpg" files are flattened on black.

@@ -88,10 +88,10 @@ std::string fullPath(const std::string& relative) { return g_outputDir + "/" + r
 
 void image(const std::string& path, double w, double h, const Draw& draw, Variants variants) {
   render(path, (int)std::lround(w), (int)std::lround(h), 1.0, w, h, draw);
-  if (variants == Variants::All) {
+  if (variants != Variants::PlainOnly)
     render(variantName(path, "@2x"), (int)std::lround(w * 2), (int)std::lround(h * 2), 2.0, w, h, draw);
+  if (variants == Variants::All)
     render(variantName(path, "@4x"), (int)std::lround(w * 4), (int)std::lround(h * 4), 4.0, w, h, draw);
-  }
 }
 
 void imagePx(const std::string& path, int pw, int ph, const Draw& draw) {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 
 #include "app/constants.h"
 #include "app/layout.h"
 #include "app/pausable_transitions.h"
+#include "app/utils_values.h"
 #include "app/zorp_fonts.h"
 #include "platform/engine.h"
 
@@ -59,13 +59,8 @@ bool captureBitmapText(const char* charset, const std::string& text, double scal
   platform::Bounds ink = t->contentBounds();
   if (ink.empty) return false;
   // Anywhere the whole text stays on screen, in whole units; centred when it is too big.
-  auto spot = [&engine](double lo, double hi) {
-    if (std::ceil(lo) > std::floor(hi)) return std::round((lo + hi) / 2);
-    std::uniform_int_distribution<long> d(static_cast<long>(std::ceil(lo)), static_cast<long>(std::floor(hi)));
-    return static_cast<double>(d(engine.random()));
-  };
-  t->setPosition(spot(screenLeft - ink.xMin, screenRight - ink.xMax),
-                 spot(screenTop - ink.yMin, screenBottom - ink.yMax));
+  t->setPosition(randomWhole(screenLeft - ink.xMin, screenRight - ink.xMax),
+                 randomWhole(screenTop - ink.yMin, screenBottom - ink.yMax));
   engine.stage().insert(t);
   bool ok = engine.captureToFile(*t, path);
   t->removeSelf();

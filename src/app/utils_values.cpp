@@ -1,6 +1,9 @@
 #include "app/utils_values.h"
 
 #include <cmath>
+#include <random>
+
+#include "platform/engine.h"
 
 namespace pellimar::utils {
 
@@ -45,6 +48,12 @@ std::string rot(const std::string& text, int count) {
     if (c >= kFirst && c < kFirst + kRange) ch = static_cast<char>(kFirst + (c - kFirst + shift) % kRange);
   }
   return out;
+}
+
+double randomWhole(double lo, double hi) {
+  if (std::ceil(lo) > std::floor(hi)) return std::round((lo + hi) / 2);
+  std::uniform_int_distribution<long> d(static_cast<long>(std::ceil(lo)), static_cast<long>(std::floor(hi)));
+  return static_cast<double>(d(platform::Engine::get().random()));
 }
 
 }  // namespace pellimar::utils

@@ -13,5 +13,8 @@ bool containsNonAscii(const std::string& text);
 // Shifts every printable ASCII character (blank to '~') by count, wrapping around within
 // that range; every other byte stays as it is, so rot(rot(t, n), -n) gives t back.
 std::string rot(const std::string& text, int count);
+// A whole number from lo to hi, both within, from the game's shared generator; the
+// nearest whole number to the middle when no whole number lies between them.
+double randomWhole(double lo, double hi);
 
 }  // namespace pellimar::utils

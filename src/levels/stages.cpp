@@ -1,7 +1,9 @@
 #include "levels/stages.h"
 
 #include "app/startup_trace.h"
+#include "levels/brix_backgrounds.h"
 #include "levels/live_skin_backgrounds.h"
+#include "levels/quell_backgrounds.h"
 
 namespace pellimar {
 
@@ -21,7 +23,10 @@ void loadStages(const StageRecorderHooks& recorder) {
       if (recorder.load) recorder.load();
       installChallengeStageHooks(s, recorder.recordPicture);
     } else {
+      // Each fills the slots only under its own skin.
       installLiveSkinHooks(s, i);
+      installBrixHooks(s, i);
+      installQuellHooks(s, i);
     }
   }
 }

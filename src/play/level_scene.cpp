@@ -162,7 +162,12 @@ void LevelState::build() {
 
   // Background.
   if (levels->level_bg_draw_function) {
-    backgroundGroup = levels->level_bg_draw_function(*view, _W, _H, screenTop);
+    // The live skin and QUELL paint the whole visible area; the other skins only the
+    // play area below the shelf band.
+    if (SKIN == "ZORP" || SKIN == "QUELL")
+      backgroundGroup = levels->level_bg_draw_function(*view, _W, _H, screenTop);
+    else
+      backgroundGroup = levels->level_bg_draw_function(*view, _W, _H - SHELF_HEIGHT, playAreaTop);
   } else {
     backgroundGroup = nullptr;
     std::string file = "backgrounds/circus_" + frameColorForStage(_current_stage) + "_320x480.jpg";

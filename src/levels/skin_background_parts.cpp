@@ -1,0 +1,91 @@
+#include "levels/skin_background_parts.h"
+
+#include <cstdio>
+
+#include "app/stash.h"
+#include "platform/engine.h"
+
+namespace pellimar {
+
+using namespace platform;
+
+std::shared_ptr<Image> placedPicture(Group& g, const std::string& file, double w, double h, RefPoint anchor, double x,
+                                     double y) {
+  auto img = Engine::get().images().image(file, w, h);
+  if (!img) return nullptr;
+  img->setReferencePoint(anchor);
+  img->setPosition(x, y);
+  g.insert(img);
+  return img;
+}
+
+std::string identityText(const DisplayObject& object) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%p", static_cast<const void*>(&object));
+  return text;
+}
+
+EndlessAnimation::EndlessAnimation(const ObjectPtr& object, AnimationPhase first, AnimationPhase second)
+    : object_(object), identity_(identityText(*object)), phases_{std::move(first), std::move(second)} {}
+
+std::shared_ptr<EndlessAnimation> EndlessAnimation::start(const ObjectPtr& object, AnimationPhase first,
+                                                          AnimationPhase second, bool secondFirst) {
+  auto a = std::make_shared<EndlessAnimation>(object, std::move(first), std::move(second));
+  a->run(secondFirst ? 1 : 0);
+  return a;
+}
+
+std::string EndlessAnimation::entryName() const { return phases_[current_].name + identity_; }
+
+void EndlessAnimation::file(const TransitionHandle& h) {
+  pulse_ = h;
+  transitionStash[entryName()] = h;
+}
+
+void EndlessAnimation::run(int phase) {
+  auto obj = object_.lock();
+  if (!obj || obj->isRemoved() || stopped_) return;
+  current_ = phase;
+  const AnimationPhase& p = phases_[phase];
+  TweenParams params;
+  params.targets = p.targets;
+  params.time = p.time;
+  params.easing = p.easing;
+  std::weak_ptr<EndlessAnimation> self = weak_from_this();
+  params.onComplete = [self, phase](DisplayObject&) {
+    if (auto a = self.lock()) a->run(1 - phase);
+  };
+  file(trackedTo(obj, params));
+}
+
+void EndlessAnimation::pause() {
+  if (auto obj = object_.lock()) pauseTransitions(obj);
+}
+
+void EndlessAnimation::resume() {
+  auto obj = object_.lock();
+  if (!obj || stopped_) return;
+  resumeTransitions(obj);
+  // The resume made new handles that nothing filed yet.
+  for (const TransitionHandle& h : runningTransitions(obj)) file(h);
+}
+
+void EndlessAnimation::stop() {
+  stopped_ = true;
+  // What a resume restarted is recorded on the object only; the phase itself is in pulse.
+  if (auto obj = object_.lock())
+    for (const TransitionHandle& h : runningTransitions(obj)) cancelTracked(h);
+  cancelTracked(pulse_);
+}
+
+void fadeFiled(const std::string& name, const ObjectPtr& object, std::vector<std::pair<Prop, double>> targets,
+               double delayMs, double timeMs) {
+  if (!object) return;
+  TweenParams params;
+  params.targets = std::move(targets);
+  params.time = timeMs;
+  params.delay = delayMs;
+  transitionStash[name] = trackedTo(object, params);
+}
+
+}  // namespace pellimar
