@@ -1,0 +1,81 @@
+#include "platform/picture_file.h"
+
+#include <SDL_image.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/files.h"
+
+namespace platform {
+
+namespace {
+
+struct Sides {
+  std::uint32_t w = 0, h = 0;
+};
+
+std::uint32_t bigEndian(const std::string& d, std::size_t at, int bytes) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = v << 8 | static_cast<unsigned char>(d[at + static_cast<std::size_t>(i)]);
+  return v;
+}
+
+std::optional<Sides> pngSides(const std::string& d) {
+  static const std::string sig("\x89PNG\r\n\x1a\n", 8);
+  if (d.size() < 24 || d.compare(0, 8, sig) != 0 || d.compare(12, 4, "IHDR") != 0) return std::nullopt;
+  return Sides{bigEndian(d, 16, 4), bigEndian(d, 20, 4)};
+}
+
+// The frame header (SOFn) gives the sides; the segments before it are skipped by length.
+std::optional<Sides> jpegSides(const std::string& d) {
+  if (d.size() < 4 || static_cast<unsigned char>(d[0]) != 0xFF || static_cast<unsigned char>(d[1]) != 0xD8)
+    return std::nullopt;
+  std::size_t at = 2;
+  while (at + 4 <= d.size()) {
+    if (static_cast<unsigned char>(d[at]) != 0xFF) return std::nullopt;
+    unsigned marker = static_cast<unsigned char>(d[at + 1]);
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+      at += 2;
+      continue;
+    }
+    std::uint32_t length = bigEndian(d, at + 2, 2);
+    if (length < 2) return std::nullopt;
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) {
+      if (at + 9 > d.size()) return std::nullopt;
+      return Sides{bigEndian(d, at + 7, 2), bigEndian(d, at + 5, 2)};
+    }
+    if (marker == 0xD9 || marker == 0xDA) return std::nullopt;  // image data before any frame header
+    at += 2 + length;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool isAcceptablePictureFile(const std::string& path, const PictureLimits& limits) {
+  FileRead f = readRegularFile(path, limits.maxBytes);
+  if (f.status != FileRead::Status::Read) return false;
+  const std::string& d = f.text;
+  const char* type = nullptr;
+  std::optional<Sides> sides;
+  if ((sides = pngSides(d))) type = "PNG";
+  else if ((sides = jpegSides(d))) type = "JPG";
+  if (!type || sides->w == 0 || sides->h == 0 || sides->w > static_cast<std::uint32_t>(limits.maxSide) ||
+      sides->h > static_cast<std::uint32_t>(limits.maxSide))
+    return false;
+  SDL_RWops* rw = SDL_RWFromConstMem(d.data(), static_cast<int>(d.size()));
+  if (!rw) return false;
+  SDL_Surface* s = IMG_LoadTyped_RW(rw, 1, type);
+  if (!s) return false;
+  const bool asAnnounced = s->w == static_cast<int>(sides->w) && s->h == static_cast<int>(sides->h);
+  SDL_FreeSurface(s);
+  return asAnnounced;
+}
+
+}  // namespace platform
