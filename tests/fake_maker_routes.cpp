@@ -1,5 +1,7 @@
 #include "fake_maker_routes.h"
 
+#include "fake_game_server.h"
+
 namespace pellimar_test {
 
 namespace {
@@ -20,14 +22,6 @@ std::string dialog(const FakeServer& server, const RecordedRequest& r) {
 }
 
 constexpr const char* kInstallPing = R"(,"enableAppTrailersS2S":true,"appTrailersAppId":"4711","appTrailersSSK":"fake")";
-
-constexpr const char* kBoard =
-    R"({"status":0,"level_id":"20260101","timeleft":43200,"challenge_type":0,"score_units":"sec",)"
-    R"("numReplaysGlobal":3,"numReplaysFriends":1,"global":[)"
-    R"({"UID":"1001","Name":"Ada","ScorePoints":0,"ScoreTime":12500,"HasReplay":true,"ScoreId":501},)"
-    R"({"UID":"1002","Name":"Bruno","ScorePoints":0,"ScoreTime":14250,"HasReplay":true,"ScoreId":502},)"
-    R"({"UID":"1003","Name":"Chiara","ScorePoints":0,"ScoreTime":20000,"HasReplay":false,"ScoreId":503}],)"
-    R"("friends":[{"UID":"1002","Name":"Bruno","ScorePoints":0,"ScoreTime":14250,"HasReplay":true,"ScoreId":502}]})";
 
 FakeAnswer page(const char* title) {
   FakeAnswer a = FakeAnswer::text(std::string("<html><body><h1>") + title + "</h1></body></html>");
@@ -51,11 +45,12 @@ void addMakerRoutes(FakeServer& server, const MakerRouteOptions& options) {
   server.route("POST", "/kd/s/CP", [](const RecordedRequest& r) {
     const std::string command = r.param("Command");
     if (command == "Games_NewUser") return FakeAnswer::json(R"({"status":0})");
-    if (command == "Games_ReportScore") return FakeAnswer::json(R"({"status":0,"newPersonalBest":true,"ScoreId":1001})");
-    if (command == "Games_GetLeaderboard") return FakeAnswer::json(kBoard);
+    if (auto game = gameServerAnswer(r)) return *game;
     return FakeAnswer::json(R"({"status":1})");
   });
-  server.route("POST", "/kd/s/Ctrl", FakeAnswer::json(R"({"status":0})"));
+  server.route("POST", "/kd/s/Ctrl", replayUploadAnswer);
+  // The social network's graph host: the players' pictures.
+  addProfilePictureRoutes(server);
 
   // The advertising network's install endpoint: its answer is not read.
   server.route("GET", "/redeem.php", FakeAnswer::text("OK"));

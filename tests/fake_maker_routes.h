@@ -1,5 +1,6 @@
 #pragma once
-// Canned answers of the maker's hosts (web host, game server, install endpoint), for
+// Canned answers of the maker's hosts (web host, game server, install endpoint) and of the
+// social network's graph host (profile pictures), for
 // the hand-run fake server and for tests that want a whole, well-behaved backend.
 // Every host is a setting, so one fake on one port can stand in for all of them.
 #include "fake_server.h"

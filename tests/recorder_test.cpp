@@ -11,11 +11,13 @@
 #include "app/device_profile.h"
 #include "app/layout.h"
 #include "app/play_state.h"
+#include "fake_server.h"
 #include "level_fixture.h"
 #include "online/leaderboard_utils.h"
 #include "play/level_play_globals.h"
 #include "play/recorder.h"
 #include "play/replay_events.h"
+#include "test_certificate.h"
 
 namespace pellimar {
 namespace {
@@ -29,10 +31,33 @@ using pellimar_test::slidingPlatform;
 // background and shelf pictures.
 class RecorderPlay : public pellimar_test::GameTest {
  protected:
+  // The simulator's test player reports every success, to a fake game server that stores
+  // it under an id: the report's pending replay then goes up, and the test reads it there.
+  std::vector<std::string> deviceOverrides() const override { return {"simulator=true"}; }
   void SetUp() override {
+    ASSERT_TRUE(cert_.ok());
+    const std::string caFile = caDir_.file("fake-ca.pem");
+    ASSERT_TRUE(cert_.writeAuthorityFile(caFile));
+    server_.route("POST", "/kd/s/CP", pellimar_test::FakeAnswer::json(R"({"status":0,"ScoreId":4711})"));
+    server_.route("POST", "/kd/s/Ctrl", pellimar_test::FakeAnswer::json(R"({"status":0})"));
+    ASSERT_TRUE(server_.start());
+    env_.set("PELLIMAR_GAME_SERVER_HOST", ("127.0.0.1:" + std::to_string(server_.port())).c_str());
+    env_.set("PELLIMAR_EXTRA_CA_FILE", caFile.c_str());
+    env_.set("PELLIMAR_FB_TEST_USER_ID", "777");
     GameTest::SetUp();
     savedLimit_ = _recorder_max_events;
     leaderboard_utils::replay.reset();
+  }
+  size_t uploads() const {
+    size_t n = 0;
+    for (auto& r : server_.requests()) n += r.path == "/kd/s/Ctrl";
+    return n;
+  }
+  // The replay the last play's score report took up, once it has arrived.
+  json uploadedReplay(size_t before) {
+    for (int i = 0; i < 10 && uploads() == before; ++i) e().frame();
+    if (uploads() == before) return json();
+    return json::parse(server_.requests().back().body, nullptr, false);
   }
   void TearDown() override {
     _recorder_max_events = savedLimit_;
@@ -73,6 +98,7 @@ class RecorderPlay : public pellimar_test::GameTest {
   // the floor platform one after the other and waits for the results; returns the
   // pending replay the success leaves.
   json playScript(bool retry = false) {
+    const size_t before = uploads();
     if (retry)
       game().retryLevel();
     else
@@ -87,10 +113,15 @@ class RecorderPlay : public pellimar_test::GameTest {
     EXPECT_TRUE(waitForResults());
     EXPECT_TRUE(_succeeded);
     EXPECT_FALSE(recorder::isRecording()) << "the results stop the recording";
-    return leaderboard_utils::replay.value_or(json());
+    EXPECT_FALSE(leaderboard_utils::replay) << "the score report takes the pending replay";
+    return uploadedReplay(before);
   }
 
   double savedLimit_ = 5000;
+  pellimar_test::TempDir caDir_;
+  pellimar_test::TestCertificate cert_;
+  pellimar_test::FakeServer server_{cert_};
+  pellimar_test::ScopedEnvironment env_;
 };
 
 // The objects' records, event by event, by object id.
@@ -120,7 +151,7 @@ TEST_F(RecorderPlay, AChallengePlayWritesTheDocument) {
   EXPECT_EQ(doc["platform"], platform_.name);
   EXPECT_TRUE(doc["av"].is_number_integer()) << doc["av"];
   EXPECT_EQ(doc["av"], 135);
-  EXPECT_EQ(doc["ScoreId"], -98);
+  EXPECT_EQ(doc["ScoreId"], 4711) << "the server's id, in place of the recorder's -98";
   EXPECT_TRUE(doc["minimum_drop_height"].is_number_integer());
   EXPECT_EQ(doc["minimum_drop_height"], 300);
   EXPECT_EQ(doc["num_events"], doc["events"].size());
@@ -263,8 +294,9 @@ TEST_F(RecorderPlay, PruningThinsFrameSamplesAndKeepsKeyEvents) {
   }
 }
 
-// How a challenge play ends decides the pending replay: a success leaves the document
-// with its score written in, a failure leaves none (not even an older one).
+// How a challenge play ends decides the pending replay: a success hands the document,
+// its score written in, to the score report (which takes it up), a failure leaves none
+// (not even an older one).
 TEST_F(RecorderPlay, TheEndOfAPlaySetsOrClearsThePendingReplay) {
   struct Row {
     const char* name;
@@ -282,6 +314,7 @@ TEST_F(RecorderPlay, TheEndOfAPlaySetsOrClearsThePendingReplay) {
     b.platform(platformEntry(160, screenBottom - 10, 100, 20)).icon(iconEntry("circle", 20, 20), 3);
     if (row.survivor) b.survivor(1, 2, 3);
     leaderboard_utils::replay = json{{"left over", true}};
+    const size_t before = uploads();
     if (first)
       enterLevel(1, 0, true);
     else
@@ -293,10 +326,12 @@ TEST_F(RecorderPlay, TheEndOfAPlaySetsOrClearsThePendingReplay) {
     ASSERT_EQ(_succeeded, row.succeeds);
     if (!row.succeeds) {
       EXPECT_FALSE(leaderboard_utils::replay);
+      e().frame();
+      EXPECT_EQ(uploads(), before);
       continue;
     }
-    ASSERT_TRUE(leaderboard_utils::replay);
-    const json& doc = *leaderboard_utils::replay;
+    const json doc = uploadedReplay(before);
+    ASSERT_TRUE(doc.is_object());
     EXPECT_FALSE(doc.contains("left over"));
     EXPECT_TRUE(doc["scorePoints"].is_number_integer()) << doc["scorePoints"];
     EXPECT_EQ(doc["scorePoints"], 1);

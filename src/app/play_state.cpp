@@ -9,6 +9,7 @@ bool _level_has_started = false;
 bool _repeating_last_level = false;
 bool _playtomic_enabled = false;
 bool _playtomic_called_play = false;
+std::int64_t _current_replay_scoreId = 0;
 
 void resetPlayState() {
   _current_stage = 0;

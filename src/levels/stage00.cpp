@@ -1,6 +1,7 @@
 // Stage 0: the online challenge. Its one level is a placeholder that the game-server
 // client overwrites with every challenge it downloads; it is never played as built.
 #include "app/layout.h"
+#include "levels/challenge_level.h"
 #include "levels/stage_definition.h"
 
 namespace pellimar {
@@ -37,6 +38,31 @@ stage_definition stage00() {
   }
 
   return s;
+}
+
+namespace {
+template <class T>
+void setOrClear(LevelTable<T>& table, const std::optional<T>& value) {
+  if (value)
+    table[1] = *value;
+  else
+    table.erase(1);
+}
+}  // namespace
+
+void writeChallengeLevel(stage_definition& s, const ChallengeLevel& level) {
+  std::vector<std::string> text{level.title};
+  text.insert(text.end(), level.subtitles.begin(), level.subtitles.end());
+  s.level_text[1] = std::move(text);
+  setOrClear(s.level_hint_text, level.hint);
+  setOrClear(s.level_survivor, level.survivor);
+  setOrClear(s.level_random_icons, level.randomIcons);
+  setOrClear(s.level_choose_any_jewel, level.chooseAnyJewel);
+  setOrClear(s.level_min_drop_height, level.minDropHeight);
+  setOrClear(s.level_tilt_enabled, level.tiltEnabled);
+  setOrClear(s.level_survivor_thresholds, level.survivorThresholds);
+  setOrClear(s.level_static_jewels, level.staticJewels);
+  s.level_icons[1] = level.icons;
 }
 
 }  // namespace pellimar

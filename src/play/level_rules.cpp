@@ -91,7 +91,11 @@ Outcome LevelState::evaluateSuccess() const {
 }
 
 void LevelState::reportOutcome(const Outcome& o) {
-  std::string key = stage() == 0 ? leaderboard_utils::level_id : levelTitle;
+  // A challenge's score goes to the board of the challenge that was played.
+  std::string key = levelTitle;
+  if (stage() == 0)
+    key = challengePlay && !challengePlay->challengeId().empty() ? challengePlay->challengeId()
+                                                                : leaderboard_utils::level_id;
   double points = survivor() ? o.score : 0, time = survivor() ? 0 : o.score;
   leaderboard_utils::secondary_scorePoints = points;
   leaderboard_utils::secondary_scoreTime = time;

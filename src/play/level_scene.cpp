@@ -148,6 +148,7 @@ void LevelState::build() {
   levelTitle = text && !text->empty() ? (*text)[0] : "";
   levelLabel = std::to_string(stage()) + "-" + std::to_string(level()) + " " + levelTitle;
   if (_current_stage == 0) {
+    challengePlay = std::make_unique<challenge_stage::PlayHold>();
     recorder::startRecording(333);
     if (const double* m = minDropHeight())
       recorder::replay["minimum_drop_height"] = replayNumber(*m);
@@ -245,6 +246,7 @@ void LevelState::teardown() {
   removeAllDisplayObjects();
   recorder::forgetTrackedGroups();
   popupShowing = false;
+  challengePlay.reset();  // a challenge that came during the play takes stage 0 now
 }
 
 void LevelState::removeAllDisplayObjects() {

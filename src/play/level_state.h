@@ -11,6 +11,7 @@
 
 #include "app/pausable_transitions.h"
 #include "levels/stage_definition.h"
+#include "online/challenge_stage.h"
 #include "platform/bitmap_text.h"
 #include "platform/display.h"
 #include "platform/input.h"
@@ -41,6 +42,8 @@ class LevelState : public std::enable_shared_from_this<LevelState> {
   platform::GroupPtr view;
 
   bool sceneExiting = false;
+  // A stage-0 play keeps its challenge level until it ends.
+  std::unique_ptr<challenge_stage::PlayHold> challengePlay;
   std::string levelTitle, levelLabel;
   double levelStartTime = 0, levelDuration = 0;
   std::shared_ptr<platform::Image> pauseButton;

@@ -1,0 +1,139 @@
+#include "fake_game_server.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+namespace pellimar_test {
+
+using nlohmann::json;
+
+namespace {
+
+struct FakePlayer {
+  const char* uid;
+  const char* name;
+  double scoreTime;  // ms; negative: no score yet
+  bool hasReplay;
+  int scoreId;
+  unsigned colour;
+};
+
+const std::vector<FakePlayer>& globalPlayers() {
+  static const std::vector<FakePlayer> players = {
+      {"1001", "Ada Lovelace", 3250, true, 501, 0x3a7bd5},
+      {"1002", "Zo\xc3\xab \xc3\x85ngstr\xc3\xb6m", 4100, true, 502, 0xd54a3a},
+      {"1003", "Bruno", 5200, false, 503, 0x3ad58b},
+      {"1004", "Maximilian Vandersteen", 6000, true, 504, 0xd5b83a},
+      {"1005", "S\xc3\xb8ren Kierkegaard", 7333, false, 505, 0x8b3ad5},
+      {"1006", "Chiara", -1, false, 0, 0x3ad5d0},
+      {"1007", "Jos\xc3\xa9", 9000, false, 507, 0xd53a9c},
+  };
+  return players;
+}
+
+json entry(const FakePlayer& p) {
+  json e = {{"UID", p.uid}, {"Name", p.name}, {"ScorePoints", 0}, {"ScoreTime", p.scoreTime},
+            {"HasReplay", p.hasReplay}};
+  if (p.scoreId > 0) e["ScoreId"] = p.scoreId;
+  return e;
+}
+
+}  // namespace
+
+std::string fakeBoardJson() {
+  json global = json::array(), friends = json::array();
+  for (const auto& p : globalPlayers()) {
+    global.push_back(entry(p));
+    if (std::string(p.uid) == "1002" || std::string(p.uid) == "1006") friends.push_back(entry(p));
+  }
+  json board = {{"status", 0},           {"level_id", kFakeChallengeId}, {"timeleft", 43200},
+                {"challenge_type", 0},   {"score_units", "sec"},         {"numReplaysGlobal", 3},
+                {"numReplaysFriends", 1}, {"global", global},            {"friends", friends}};
+  return board.dump();
+}
+
+std::string fakeChallengeLevelData() {
+  // A base to stack on, two posts, and a bar sliding to and fro high above.
+  json slide = json::array({json{{"x", 250}, {"time", 2500}, {"delay", 200}},
+                            json{{"x", 70}, {"time", 2500}, {"delay", 200}, {"reset", true}}});
+  json data = {
+      {"level_survivor", false},
+      {"level_random_icons", false},
+      {"level_choose_any_jewel", false},
+      {"level_tilt_enabled", false},
+      {"level_static_jewels",
+       json::array({json::array({"square", 220, 14, 0, 160, 430, "yellow"}),
+                    json::array({"square", 70, 10, 60, 52, 395, "purple"}),
+                    json::array({"square", 70, 10, -60, 268, 395, "purple"}),
+                    json::array({"square", 90, 10, 0, 70, 140, "blue", slide})})},
+      {"level_icons", json::array({json::array({"square", 40, 40, 0, "red"}), json::array({"circle", 36, 36, 0}),
+                                   json::array({"square", 40, 40, 0, "green"}),
+                                   json::array({"triangle", 40, 40, 0, "white"})})},
+  };
+  return data.dump();
+}
+
+std::string fakeLevelReplyJson(const std::string& levelData) {
+  json level = {{"Title", kFakeChallengeTitle},
+                {"Description", "Stack all four\nMind the sliding bar\n"},
+                {"Hint", "Drop each jewel over the middle of the base."},
+                {"LevelData", levelData.empty() ? fakeChallengeLevelData() : levelData}};
+  return json{{"status", 0}, {"level", level}}.dump();
+}
+
+std::optional<FakeAnswer> gameServerAnswer(const RecordedRequest& r) {
+  const std::string command = r.param("Command");
+  if (command == "Games_GetLeaderboard") return FakeAnswer::json(fakeBoardJson());
+  if (command == "Games_GetLevel") return FakeAnswer::json(fakeLevelReplyJson());
+  if (command == "Games_ReportScore")
+    return FakeAnswer::json(R"({"status":0,"newPersonalBest":true,"ScoreId":1001})");
+  return std::nullopt;
+}
+
+FakeAnswer replayUploadAnswer(const RecordedRequest& r) {
+  json doc = json::parse(r.body, nullptr, false);
+  if (!doc.is_object() || !doc.contains("ScoreId")) return FakeAnswer::json(R"({"status":1})");
+  return FakeAnswer::json(R"({"status":0})");
+}
+
+std::string fakeProfileJpeg(int w, int h, unsigned rgb) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+  if (!s) return {};
+  SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, (rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255));
+  const Uint32 skin = SDL_MapRGB(s->format, 250, 225, 200);
+  // A round head and the shoulders below it, row by row.
+  const double cx = w / 2.0, headY = h * 0.38, headR = w * 0.2;
+  for (int y = 0; y < h; ++y) {
+    double dy = y + 0.5 - headY;
+    double half = dy * dy < headR * headR ? std::sqrt(headR * headR - dy * dy) : -1;
+    if (y > h * 0.68) half = w * 0.36;
+    if (half < 0) continue;
+    SDL_Rect row{static_cast<int>(cx - half), y, static_cast<int>(2 * half), 1};
+    SDL_FillRect(s, &row, skin);
+  }
+  // A JPEG is never larger than its raw pixels plus its headers.
+  std::string out;
+  std::vector<unsigned char> buf(static_cast<size_t>(w * h * 3 + 4096));
+  if (SDL_RWops* rw = SDL_RWFromMem(buf.data(), static_cast<int>(buf.size()))) {
+    if (IMG_SaveJPG_RW(s, rw, 0, 85) == 0)
+      out.assign(reinterpret_cast<char*>(buf.data()), static_cast<size_t>(SDL_RWtell(rw)));
+    SDL_RWclose(rw);
+  }
+  SDL_FreeSurface(s);
+  return out;
+}
+
+void addProfilePictureRoutes(FakeServer& server) {
+  for (const auto& p : globalPlayers()) {
+    FakeAnswer a;
+    a.body = fakeProfileJpeg(50, 50, p.colour);
+    a.contentType = "image/jpeg";
+    server.route("GET", std::string("/") + p.uid + "/picture", a);
+  }
+}
+
+}  // namespace pellimar_test

@@ -1,0 +1,32 @@
+#pragma once
+// Canned answers of the game server for a whole online challenge: a daily board whose
+// rows show every kind of row (replays, one without a score, names beyond ASCII, a long
+// one), the day's challenge level, the score and replay-upload answers, and the
+// players' profile pictures on the graph host.
+#include <optional>
+#include <string>
+
+#include "fake_server.h"
+
+namespace pellimar_test {
+
+// The board's id and the challenge level's title.
+constexpr const char* kFakeChallengeId = "20260101";
+constexpr const char* kFakeChallengeTitle = "Daily Tower";
+
+std::string fakeBoardJson();
+// The Games_GetLevel answer; levelData is the level's JSON (fakeChallengeLevelData() by default).
+std::string fakeLevelReplyJson(const std::string& levelData = "");
+std::string fakeChallengeLevelData();
+
+// The answer to a form command of the game server; nothing for a command it does not serve.
+std::optional<FakeAnswer> gameServerAnswer(const RecordedRequest& request);
+// The replay upload on the control address.
+FakeAnswer replayUploadAnswer(const RecordedRequest& request);
+
+// A JPEG of a head and shoulders on a coloured ground, w x h pixels.
+std::string fakeProfileJpeg(int w, int h, unsigned rgb);
+// GET /<UID>/picture for every player of the board.
+void addProfilePictureRoutes(FakeServer& server);
+
+}  // namespace pellimar_test
