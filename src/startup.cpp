@@ -25,6 +25,7 @@
 #include "play/level_play_globals.h"
 #include "play/recorder.h"
 #include "screens/dummy_scene.h"
+#include "screens/leaderboard_scene.h"
 #include "screens/stage_map.h"
 #include "screens/stand_in_scene.h"
 #include "screens/title_screen.h"
@@ -55,8 +56,9 @@ void registerScenes(platform::Engine& engine) {
   s.registerScene("title_screen", [] { return std::make_unique<TitleScreenScene>(); });
   s.registerScene("level_select", [] { return std::make_unique<StageMapScene>(); });
   s.registerScene("dummy_scene", [] { return std::make_unique<DummyScene>(); });
+  s.registerScene("leaderboard", [] { return std::make_unique<LeaderboardScene>(); });
   // Scenes still to come stand in under their own names.
-  for (const char* name : {"stand_in", "leaderboard", "scene_replay"})
+  for (const char* name : {"stand_in", "scene_replay"})
     if (!s.has(name)) s.registerScene(name, [] { return std::make_unique<StandInScene>(); });
 }
 

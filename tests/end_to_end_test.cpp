@@ -1,5 +1,6 @@
 // The game binary played headless as a player would: title, Play, the map, level 1-1's
-// popup, four jewels stacked, the results, Next, and the back key to the map.
+// popup, four jewels stacked, the results, Next, and the back key to the map; and the
+// online challenge, with and without a login, and played through the fake game server.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "fake_maker_routes.h"
+#include "fake_server.h"
+#include "test_certificate.h"
 #include "test_support.h"
 
 namespace {
@@ -51,9 +55,9 @@ TEST(EndToEnd, PlayTheFirstLevelFromTheTitleScreen) {
   EXPECT_NE(data.find("last_stage_played=1"), std::string::npos) << data;
 }
 
-// Without a login only the development simulator opens the online challenge; the
-// leaderboard is a grey stand-in scene for now, while the login popup leaves the
-// title's backdrop showing at the screen's left edge.
+// Without a login only the development simulator opens the online challenge; without a
+// game server the leaderboard fails to fetch, but its empty table is there, while the
+// login popup leaves the title's backdrop showing at the screen's left edge.
 TEST(EndToEnd, OnlineChallengeOpensWithoutALoginOnlyInTheSimulator) {
   struct Case {
     const char* device;
@@ -69,12 +73,77 @@ TEST(EndToEnd, OnlineChallengeOpensWithoutALoginOnlyInTheSimulator) {
     SDL_Surface* s = IMG_Load(shot.c_str());
     ASSERT_NE(s, nullptr);
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    const Uint8* p = static_cast<const Uint8*>(rgba->pixels) + 600 * rgba->pitch + 10 * 4;  // content (5, 300)
-    bool grey = p[0] == 128 && p[1] == 128 && p[2] == 128;
-    EXPECT_EQ(grey, c.opened);
+    // Content (20, 400): the fourth row of the table, left of where the popup would be.
+    const Uint8* p = static_cast<const Uint8*>(rgba->pixels) + 800 * rgba->pitch + 40 * 4;
+    bool row = p[0] == 249 && p[1] == 216 && p[2] == 193;
+    EXPECT_EQ(row, c.opened);
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(s);
   }
+}
+
+// The daily challenge through the fake game server, as a player would: Online Challenge
+// on the title screen, the board (both tabs, scrolled), Play, the challenge level stacked,
+// the results with the server's acknowledgement, and back to the board.
+TEST(EndToEnd, PlayTheDailyChallengeThroughTheFakeServer) {
+  pellimar_test::TestCertificate cert;
+  ASSERT_TRUE(cert.ok());
+  pellimar_test::FakeServer server(cert);
+  pellimar_test::addMakerRoutes(server);
+  ASSERT_TRUE(server.start());
+  const std::string host = "127.0.0.1:" + std::to_string(server.port());
+  TempDir dir;
+  const std::string caFile = dir.file("fake-ca.pem");
+  ASSERT_TRUE(cert.writeAuthorityFile(caFile));
+  const std::string user = dir.file("user");
+  std::filesystem::create_directories(user);
+  const std::vector<std::string> shots = {"board", "friends", "scrolled", "level", "stacked", "results", "board_after"};
+  auto shot = [&](int ms, const std::string& name) { return std::to_string(ms) + " shot " + dir.file(name + ".png") + "\n"; };
+  auto tap = [](int ms, int x, int y) {
+    return std::to_string(ms) + " touch began " + std::to_string(x) + " " + std::to_string(y) + "\n" +
+           std::to_string(ms + 50) + " touch ended " + std::to_string(x) + " " + std::to_string(y) + "\n";
+  };
+  std::string script = tap(1600, 160, 344) + shot(2600, "board") + tap(2700, 210, 25) + shot(3100, "friends") +
+                       tap(3200, 110, 25) +
+                       "3400 touch began 160 400\n3450 touch moved 160 350\n3500 touch moved 160 300\n"
+                       "3550 touch moved 160 250\n3600 touch ended 160 250\n" +
+                       shot(4500, "scrolled") + tap(4600, 250, 449) + shot(5600, "level");
+  // The shelf's active icon sits at (screenRight - 25.5, screenTop + 22); each goes to the middle.
+  for (int i = 0; i < 4; ++i) {
+    int t = 9000 + 1800 * i;
+    script += std::to_string(t) + " touch began 294.5 22\n" + std::to_string(t + 50) + " touch moved 160 250\n" +
+              std::to_string(t + 100) + " touch ended 160 250\n";
+  }
+  script += shot(15500, "stacked") + shot(20000, "results") + tap(23100, 100, 220) + shot(24500, "board_after");
+  const std::string scriptFile = dir.file("challenge.txt");
+  std::ofstream(scriptFile) << script;
+
+  pellimar_test::RunEnvironment env;
+  env.variables = {{"PELLIMAR_GAME_SERVER_HOST", host}, {"PELLIMAR_EXTRA_CA_FILE", caFile},
+                   {"PELLIMAR_FB_GRAPH_ADDRESS", server.url()}, {"PELLIMAR_FB_APP_ID", "123456"},
+                   {"PELLIMAR_FB_TEST_USER_ID", "1005"}};
+  auto run = runGame(dir, {"--headless", "--userdir", user, "--device", "simulator=true", "--script", scriptFile}, env);
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const auto& s : shots) EXPECT_TRUE(std::filesystem::exists(dir.file(s + ".png"))) << s;
+  for (const char* picture : {"fb1001.jpg", "fb1002.jpg", "fb1007.jpg"})
+    EXPECT_TRUE(std::filesystem::exists(user + "/" + picture)) << picture;
+  std::string data = readFile(user + "/data.txt");
+  EXPECT_NE(data.find("best_scores:Daily Tower="), std::string::npos) << data;
+
+  std::vector<std::string> commands;
+  const pellimar_test::RecordedRequest* report = nullptr;
+  auto requests = server.requests();
+  for (const auto& r : requests) {
+    if (r.path != "/kd/s/CP") continue;
+    commands.push_back(r.param("Command"));
+    if (r.param("Command") == "Games_ReportScore") report = &r;
+  }
+  EXPECT_EQ(commands, (std::vector<std::string>{"Games_GetLeaderboard", "Games_GetLevel", "Games_ReportScore",
+                                                "Games_GetLeaderboard", "Games_GetLevel"}));
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->param("level_id"), "20260101");
+  EXPECT_EQ(report->param("fid"), "1005");
+  EXPECT_EQ(report->param("stars"), "2");
 }
 
 }  // namespace

@@ -26,9 +26,13 @@ class ScreenTest : public HeadlessEngineTest {
   void SetUp() override {
     HeadlessEngineTest::SetUp();
     if (HasFatalFailure()) return;
+    beforeStart();
+    if (HasFatalFailure()) return;
     startGame(e(), recordingServices(serviceLog_));
     runMs(400);
   }
+  // What must be in place before the game starts (settings that start-up reads).
+  virtual void beforeStart() {}
   void TearDown() override {
     if (h_ && h_->ok()) e().scenes().exitCurrent();
     restoreConsoleServices();

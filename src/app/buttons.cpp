@@ -20,6 +20,7 @@ void makePressable(const ObjectPtr& button, std::function<void(TouchEvent&)> act
       if (opts.stopPulse) utils::cancelPulse(b);
       if (opts.clickOnPress) playSound(mouse_click, 1, true);
       if (opts.pressedScale != 1) b->setScale(opts.pressedScale, opts.pressedScale);
+      if (opts.pressedStretch != 1) b->setYScale(opts.pressedStretch);
       b->setFillColor(0.5, 1, 0.5);
       input.setFocus(b.get(), t.id);
       return true;
@@ -31,7 +32,7 @@ void makePressable(const ObjectPtr& button, std::function<void(TouchEvent&)> act
       if (released && !opts.clickOnPress) playSound(mouse_click, 1, true);
       if (opts.restoreOnRelease || !released) {
         b->setFillColor(1, 1, 1);
-        if (opts.pressedScale != 1) b->setScale(1, 1);
+        if (opts.pressedScale != 1 || opts.pressedStretch != 1) b->setScale(1, 1);
       }
       if (released && act) act(t);
     }

@@ -13,6 +13,7 @@ struct PressOptions {
   std::function<bool()> blocked;  // true: the button ignores touches and lets them pass
   bool clickOnPress = false;       // popup buttons click on touch-down, the others on release
   double pressedScale = 1;         // the results' buttons grow while held
+  double pressedStretch = 1;       // the leaderboard rows' buttons grow taller while held
   bool stopPulse = false;          // a pulsing button stops pulsing when pressed
   bool restoreOnRelease = true;    // white and scale 1 again on release (off for buttons whose
                                    // action rebuilds or leaves the scene)

@@ -1,0 +1,138 @@
+// A board that does not come: every way an answer can fail runs the board's callback
+// once, leaves the board id alone and shows "Error fetching"; and answers that come out
+// of order, of which only the newest request's counts.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "game_server_fixture.h"
+#include "refusing_port.h"
+
+namespace {
+
+using pellimar_test::FakeAnswer;
+using pellimar_test::GameServerTest;
+using pellimar_test::RecordedRequest;
+namespace lu = pellimar::leaderboard_utils;
+
+class BoardAnswers : public GameServerTest {};
+
+TEST_F(BoardAnswers, EveryFailureIsAFailedFetch) {
+  pellimar_test::RefusingPort refusing;
+  FakeAnswer dropped = FakeAnswer::json(pellimar_test::fakeBoardJson());
+  dropped.dropConnection = true;
+  struct Row {
+    const char* what;
+    FakeAnswer answer;
+    bool refused;
+    const char* message;  // the red message, or nullptr for none
+  };
+  const Row rows[] = {
+      {"status 1", FakeAnswer::json(R"({"status":1,"level_id":"20260101"})"), false, "Could not get leaderboard"},
+      {"not JSON", FakeAnswer::text("Service Unavailable"), false, nullptr},
+      {"HTTP 500", FakeAnswer::json(pellimar_test::fakeBoardJson(), 500), false, nullptr},
+      {"refused", FakeAnswer::json("{}"), true, nullptr},
+      {"a stall past the time-out", FakeAnswer::stalled(), false, nullptr},
+      {"an oversize body", FakeAnswer::oversize(pellimar::kMaxBoardReplyBytes + 1), false, nullptr},
+      {"a dropped connection", dropped, false, nullptr},
+      {"status 0 without a board id", FakeAnswer::json(R"({"status":0,"global":[]})"), false,
+       "Could not get leaderboard"},
+      {"status 0 with rows that are not a list", FakeAnswer::json(R"({"status":0,"level_id":"20260101","global":{}})"),
+       false, "Could not get leaderboard"},
+      {"status 0 with a row of the wrong shape",
+       FakeAnswer::json(R"({"status":0,"level_id":"20260101","global":[{"UID":"1","ScoreTime":"fast"}]})"), false,
+       "Could not get leaderboard"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    answerCommands(r.answer);
+    useServerAt(r.refused ? "127.0.0.1:" + std::to_string(refusing.port())
+                          : "127.0.0.1:" + std::to_string(server_.port()));
+    pellimar::utils::simple_message_show("before", {}, "yellow");
+    lu::level_id = "Simple Start";
+    int calls = 0;
+    lu::callback_getLeaderboard = [&calls] { ++calls; };
+    lu::getLeaderboard();
+    frames(3);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(lu::level_id, "Simple Start");
+    EXPECT_FALSE(lu::board);
+    EXPECT_TRUE(showsText(r.message ? r.message : "before"));
+
+    openBoard("Simple Start");
+    EXPECT_EQ(titleText(), "Error fetching");
+    EXPECT_EQ(lu::level_id, "Simple Start");
+    for (auto& b : {board().globalTab, board().friendsTab, board().invite, board().play}) EXPECT_LT(b->alpha(), 1);
+    ASSERT_TRUE(board().table);
+    EXPECT_EQ(board().table->rowCount(), 5);
+    enter("stand_in");
+  }
+}
+
+// Two requests of one command answered out of order: the older answer, arriving last,
+// changes nothing and runs no callback.
+TEST_F(BoardAnswers, OnlyTheNewestRequestsAnswerCounts) {
+  answerCommands([](const RecordedRequest& r) {
+    const bool older = r.param("level_id") == "Simple Start" || r.param("ScoreId") == "501";
+    FakeAnswer a;
+    if (r.param("Command") == "Games_GetLeaderboard") {
+      auto board = nlohmann::json::parse(pellimar_test::fakeBoardJson());
+      if (older) board["level_id"] = "Simple Start";
+      a = FakeAnswer::json(board.dump());
+    } else {
+      a = FakeAnswer::json(nlohmann::json{{"status", 0}, {"replay", older ? "replay A" : "replay B"}}.dump());
+    }
+    if (older) a.delayMs = 300;
+    return a;
+  });
+  struct Row {
+    const char* what;
+    std::function<void(std::function<void()>)> sendOlder, sendNewer;
+    std::function<void()> expectNewer;
+  };
+  const Row rows[] = {
+      {"boards",
+       [](std::function<void()> done) {
+         lu::level_id = "Simple Start";
+         lu::callback_getLeaderboard = std::move(done);
+         lu::getLeaderboard();
+       },
+       [](std::function<void()> done) {
+         lu::level_id = "*";
+         lu::callback_getLeaderboard = std::move(done);
+         lu::getLeaderboard();
+       },
+       [] {
+         EXPECT_EQ(lu::level_id, pellimar_test::kFakeChallengeId);
+         EXPECT_TRUE(lu::online_challenge);
+       }},
+      {"replays",
+       [](std::function<void()> done) {
+         lu::callback_getReplay = std::move(done);
+         lu::getReplay(501);
+       },
+       [](std::function<void()> done) {
+         lu::callback_getReplay = std::move(done);
+         lu::getReplay(502);
+       },
+       [] {
+         ASSERT_TRUE(lu::t);
+         EXPECT_EQ((*lu::t)["replay"], "replay B");
+       }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    int older = 0, newer = 0;
+    const size_t before = server_.requestCount();
+    r.sendOlder([&older] { ++older; });
+    r.sendNewer([&newer] { ++newer; });
+    ASSERT_TRUE(framesUntil([&] { return server_.requestCount() == before + 2 && newer == 1; }));
+    frames(3);  // the older answer lands after the newer one
+    EXPECT_EQ(older, 0);
+    EXPECT_EQ(newer, 1);
+    r.expectNewer();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// The leaderboard's profile pictures: only a real id is looked up or fetched, and only a
+// whole picture answered with 200 is kept, in the documents directory and nowhere else;
+// a download that ends after the screen was left only leaves its file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "game_server_fixture.h"
+#include "online/profile_pictures.h"
+#include "platform/files.h"
+
+namespace {
+
+using nlohmann::json;
+using pellimar_test::FakeAnswer;
+using pellimar_test::GameServerTest;
+using pellimar_test::RecordedRequest;
+namespace fs = std::filesystem;
+
+std::vector<std::string> filesIn(const std::string& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+class ProfilePictures : public GameServerTest {
+ protected:
+  void serveBoardOf(const std::vector<std::string>& uids) {
+    json global = json::array();
+    for (auto& uid : uids) global.push_back({{"UID", uid}, {"Name", "P" + uid}, {"ScorePoints", 3}});
+    std::string board = json{{"status", 0}, {"level_id", "Simple Start"}, {"global", global}}.dump();
+    answerCommands(FakeAnswer::json(board));
+  }
+  std::vector<std::string> pictureRequests() {
+    std::vector<std::string> out;
+    for (auto& r : server_.requests())
+      if (r.method == "GET") out.push_back(r.path);
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
+
+TEST_F(ProfilePictures, OnlyAWholePictureOfARealIdIsKept) {
+  FakeAnswer jpeg;
+  jpeg.body = pellimar_test::fakeProfileJpeg(50, 50, 0x3a7bd5);
+  jpeg.contentType = "image/jpeg";
+  FakeAnswer html = FakeAnswer::text("<html><body>Sign in to see this</body></html>");
+  html.contentType = "text/html";
+  server_.route("GET", "/1/picture", jpeg);
+  server_.route("GET", "/2/picture", FakeAnswer::text("not found", 404));
+  server_.route("GET", "/3/picture", html);
+  // A cached file that is no picture goes, and is fetched anew.
+  pellimar_test::writeFile(platform::documentsPath("fb3.jpg"), "garbage");
+
+  serveBoardOf({"1", "2", "3", "../x"});
+  openBoard("Simple Start");
+  frames(3);
+  EXPECT_EQ(pictureRequests(), (std::vector<std::string>{"/1/picture", "/2/picture", "/3/picture"}));
+  auto files = filesIn(platform::documentsDir());
+  std::erase_if(files, [](const std::string& f) { return f.rfind("fb", 0) != 0 || f == "fb.txt"; });
+  EXPECT_EQ(files, std::vector<std::string>{"fb1.jpg"});
+  const fs::path above = fs::path(platform::documentsDir()).parent_path();
+  for (const fs::path& p : {above / "x.jpg", above / "x.jpg.download", fs::path(platform::documentsPath("fb.."))})
+    EXPECT_FALSE(fs::exists(p)) << p;
+  EXPECT_EQ(board().pendingDownloads, 0);
+  // The rows were drawn again with the picture that came.
+  EXPECT_EQ(images("fb1.jpg").size(), 1u);
+
+  // The next visit shows the cached picture, and asks again for those that did not come.
+  enter("stand_in");
+  openBoard("Simple Start");
+  frames(3);
+  EXPECT_EQ(images("fb1.jpg").size(), 1u);
+  EXPECT_EQ(pictureRequests().size(), 5u) << "2 and 3 again, 1 from the cache";
+}
+
+TEST_F(ProfilePictures, ADownloadEndingAfterTheScreenWasLeftOnlyLeavesItsFile) {
+  e().http().setWaitForAnswers(false);
+  FakeAnswer slow;
+  slow.body = pellimar_test::fakeProfileJpeg(40, 40, 0xd54a3a);
+  slow.contentType = "image/jpeg";
+  slow.delayMs = 300;
+  server_.route("GET", "/1/picture", slow);
+  serveBoardOf({"1"});
+  pellimar::leaderboard_utils::level_id = "Simple Start";
+  e().scenes().gotoScene("leaderboard");
+  ASSERT_TRUE(framesUntil([&] { return showing() && showing()->pendingDownloads == 1; }));
+  e().scenes().gotoScene("stand_in");
+  frames(1);
+  ASSERT_EQ(e().scenes().currentName(), "stand_in");
+  ASSERT_TRUE(framesUntil([] { return platform::fileExists(platform::documentsPath("fb1.jpg")); }));
+  frames(3);
+  EXPECT_EQ(e().scenes().currentName(), "stand_in");
+}
+
+}  // namespace
