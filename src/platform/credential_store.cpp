@@ -1,9 +1,8 @@
 #include "platform/credential_store.h"
 
-#include <cstdlib>
-
 #include "platform/sealed_file_store.h"
 #include "platform/secret_service_store.h"
+#include "platform/xdg_folders.h"
 
 namespace platform {
 
@@ -27,30 +26,15 @@ bool MemoryCredentialStore::erase(const std::string& key) {
 namespace {
 constexpr const char* kSealedFileName = "credentials.sealed";
 constexpr const char* kKeyFileName = "credentials.key";
-
-std::string absoluteVariable(const char* name) {
-  const char* v = std::getenv(name);
-  if (!v || v[0] != '/') return {};
-  std::string dir = v;
-  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  return dir;
-}
 }  // namespace
-
-std::string xdgConfigDir() {
-  std::string xdg = absoluteVariable("XDG_CONFIG_HOME");
-  if (!xdg.empty()) return xdg;
-  std::string home = absoluteVariable("HOME");
-  return home.empty() ? std::string{} : home + "/.config";
-}
 
 std::unique_ptr<CredentialStore> openCredentialStore(const CredentialStorePlace& place) {
   std::string sealed = place.documentsDir + "/" + kSealedFileName;
   if (place.hermetic) return std::make_unique<SealedFileStore>(sealed, place.documentsDir + "/" + kKeyFileName);
   if (auto keyring = SecretServiceStore::open(place.appName, place.secretServiceWaitMs)) return keyring;
-  std::string config = xdgConfigDir();
-  if (config.empty() || place.appName.empty()) return std::make_unique<MemoryCredentialStore>();
-  return std::make_unique<SealedFileStore>(sealed, config + "/" + place.appName + "/" + kKeyFileName);
+  auto config = xdgConfigHome();
+  if (!config || place.appName.empty()) return std::make_unique<MemoryCredentialStore>();
+  return std::make_unique<SealedFileStore>(sealed, *config + "/" + place.appName + "/" + kKeyFileName);
 }
 
 }  // namespace platform

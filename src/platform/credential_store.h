@@ -62,7 +62,4 @@ struct CredentialStorePlace {
 // - else (no home folder at all) a memory store.
 std::unique_ptr<CredentialStore> openCredentialStore(const CredentialStorePlace& place);
 
-// $XDG_CONFIG_HOME, else $HOME/.config (absolute paths only); "" when neither is set.
-std::string xdgConfigDir();
-
 }  // namespace platform

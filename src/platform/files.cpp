@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "platform/app_identity.h"
+#include "platform/xdg_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -35,23 +36,6 @@ const char* variable(const std::string& name) {
 const char* programEnv(const char* name) {
   const std::string& prefix = appIdentity().envPrefix;
   return prefix.empty() ? nullptr : variable(prefix + name);
-}
-
-// Only an absolute path counts: an empty or relative one would put the saved game
-// at the filesystem root or in whatever folder the game was started from.
-std::optional<std::string> absoluteFolder(const char* name) {
-  const char* v = variable(name);
-  if (!v || v[0] != '/') return std::nullopt;
-  std::string dir = v;
-  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  return dir;
-}
-
-// Where the XDG rules put an application's data.
-std::optional<std::string> dataHome() {
-  if (auto xdg = absoluteFolder("XDG_DATA_HOME")) return xdg;
-  if (auto home = absoluteFolder("HOME")) return *home + "/.local/share";
-  return std::nullopt;
 }
 
 std::string temporaryNameFor(const std::string& fullPath) {
@@ -95,7 +79,7 @@ const std::string& documentsDir() {
   if (g_documents.empty()) {
     if (const char* env = programEnv("USERDIR")) {
       setDocumentsDir(env);
-    } else if (auto base = dataHome()) {
+    } else if (auto base = xdgDataHome()) {
       // Where SDL's pref path for the program would be.
       const std::string& name = appIdentity().title;
       setDocumentsDir(name.empty() ? *base : *base + "/" + name + "/" + name);
