@@ -45,6 +45,19 @@ std::string temporaryNameFor(const std::string& fullPath) {
   return fullPath + tail;
 }
 
+bool writeAll(int fd, const std::string& bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
 bool isTemporaryOf(const std::string& name, const std::string& base) {
   const std::string prefix = base + ".tmp";
   return name.compare(0, prefix.size(), prefix) == 0 && (name.size() == prefix.size() || name[prefix.size()] == '-');
@@ -149,48 +162,38 @@ FileRead readRegularFile(const std::string& fullPath, size_t maxBytes) {
   return r;
 }
 
-bool writeTextFileAtomic(const std::string& fullPath, const std::string& text) {
+bool writeFileAtomic(const std::string& fullPath, const std::string& bytes, unsigned mode) {
   // A fresh name, created here: nothing someone put there beforehand (a file, a link
   // to another file) is ever opened.
   std::string tmp;
   int fd = -1;
   for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
     tmp = temporaryNameFor(fullPath);
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0 && errno != EEXIST) return false;
   }
   if (fd < 0) return false;
-  const char* p = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return false;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  bool synced = ::fsync(fd) == 0;
-  bool closed = ::close(fd) == 0;
-  if (!synced || !closed) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  if (std::rename(tmp.c_str(), fullPath.c_str()) != 0) {
+  // The umask can only take bits away, so an owner-only mode set exactly opens nothing up.
+  bool ok = (mode & 077) != 0 || ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
+  ok = ok && writeAll(fd, bytes) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && std::rename(tmp.c_str(), fullPath.c_str()) == 0;
+  if (!ok) {
     ::unlink(tmp.c_str());
     return false;
   }
   // Make the rename itself durable.
   std::string dir = fs::path(fullPath).parent_path().string();
-  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
   }
   return true;
+}
+
+bool writeTextFileAtomic(const std::string& fullPath, const std::string& text) {
+  return writeFileAtomic(fullPath, text, 0644);
 }
 
 void removeLeftoverTemporaries(const std::string& fullPath) {

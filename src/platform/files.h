@@ -33,10 +33,15 @@ struct FileRead {
 FileRead readRegularFile(const std::string& fullPath, size_t maxBytes);
 
 // Writes through a new temporary file in the same folder (a fresh name, never an existing
-// file or link), flushed to disk, then renamed over the old file, so a crash mid-save
-// leaves the previous file whole.
+// file or link), flushed to disk, then renamed over the old file (a link there is
+// replaced, never followed), so a crash mid-save leaves the previous file whole. The new
+// file gets `mode` less the umask; an owner-only mode (no bits for group or others) is
+// set exactly, so that the owner can always read back a private file. False when any
+// step failed; fullPath is then as it was.
+bool writeFileAtomic(const std::string& fullPath, const std::string& bytes, unsigned mode);
+// writeFileAtomic with mode 0644.
 bool writeTextFileAtomic(const std::string& fullPath, const std::string& text);
-// Removes the temporary files that runs killed during writeTextFileAtomic left beside fullPath.
+// Removes the temporary files that runs killed during writeFileAtomic left beside fullPath.
 void removeLeftoverTemporaries(const std::string& fullPath);
 bool fileExists(const std::string& fullPath);
 // A name that stays in the folder it is looked up in: not empty, no slash or backslash,
