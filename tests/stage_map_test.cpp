@@ -1,6 +1,6 @@
 // The stage map: which levels are open from the saved record, which building a level
 // gets, where the labels go on every screen shape, paging on release, the level
-// popup's best line and the tap slop of a square.
+// popup's best line, the tap slop of a square and the page headings of each skin.
 #include <gtest/gtest.h>
 
 #include "app/constants.h"
@@ -9,6 +9,7 @@
 #include "app/utils_pulses.h"
 #include "levels/stages.h"
 #include "screen_fixture.h"
+#include "test_support.h"
 #include "screens/stage_map.h"
 
 namespace {
@@ -141,6 +142,57 @@ TEST_P(StageMapShapes, LabelsStayInsideTheirPageAndOffTheNeighboursBuildings) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, StageMapShapes, testing::Values("640x960", "1080x2340", "1536x2048"));
+
+// The live skin's banners have the stage's name painted in; under the other skins each
+// stage page writes its title as the heading instead, between the corner buttons.
+struct SkinHeading {
+  const char* skin;
+  bool heading;
+};
+
+class StageMapSkins : public StageMapTest, public testing::WithParamInterface<SkinHeading> {
+ protected:
+  void SetUp() override {
+    env_.set("PELLIMAR_SKIN", GetParam().skin);
+    StageMapTest::SetUp();
+  }
+  void TearDown() override {
+    StageMapTest::TearDown();
+    pellimar::SKIN = "ZORP";  // as the next start-up would set it
+  }
+  pellimar_test::ScopedEnvironment env_;
+};
+
+TEST_P(StageMapSkins, StagePagesHeadedByBannerOrTitle) {
+  enterMap();
+  ASSERT_EQ(pellimar::SKIN, GetParam().skin);
+  ASSERT_EQ(stageMap().stagePages.size(), 7u);
+  for (int k = 1; k <= 6; ++k) {
+    SCOPED_TRACE(testing::Message() << "stage " << k);
+    auto& page = stageMap().stagePages[static_cast<size_t>(k - 1)];
+    std::vector<std::shared_ptr<platform::BitmapText>> headings;
+    for (auto& t : all<platform::BitmapText>(page))
+      if (t->name == "stage_heading") headings.push_back(t);
+    auto banners = images("level_select/Banner_" + std::to_string(k) + "_323x118.png", page);
+    if (!GetParam().heading) {
+      EXPECT_TRUE(headings.empty());
+      EXPECT_EQ(banners.size(), 1u);
+      continue;
+    }
+    EXPECT_TRUE(banners.empty());
+    ASSERT_EQ(headings.size(), 1u);
+    EXPECT_EQ(headings[0]->text(), pellimar::stages[static_cast<size_t>(k)].title);
+    platform::Bounds b = headings[0]->contentBounds();
+    EXPECT_GE(b.xMin - page->x(), pellimar::screenLeft + 50) << "clear of the home button";
+    EXPECT_LE(b.xMax - page->x(), pellimar::screenRight - 50) << "clear of the music switch";
+    EXPECT_GE(b.yMin, pellimar::screenTop);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, StageMapSkins,
+                         testing::Values(SkinHeading{"ZORP", false}, SkinHeading{"BRIX", true},
+                                         SkinHeading{"QUELL", true}),
+                         [](const testing::TestParamInfo<SkinHeading>& i) { return std::string(i.param.skin); });
 
 TEST_F(StageMapTest, ReleaseMovesAtMostOnePageAndStopsAtTheEnds) {
   struct Row {

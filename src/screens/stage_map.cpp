@@ -1,5 +1,6 @@
 #include "screens/stage_map.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -168,6 +169,23 @@ bool StageMapState::onSquareTouch(const std::shared_ptr<LevelSquare>& sq, TouchE
   return true;
 }
 
+namespace {
+// The stage's name across the top of its page, on a dark box, shrunk to fit between the
+// home button and the music switch.
+void drawStageHeading(Group& page, const std::string& title) {
+  constexpr double kScale = 0.3, kMargin = 12 / kScale, kCornerButtons = 2 * 55;
+  BitmapTextOptions o;
+  o.background = TextBackground{0, 0, 0, 0.6, kMargin, kMargin, kMargin / 2, kMargin / 2};
+  RGB c = text_colors["yellow"];
+  auto t = make<BitmapText>(ZORP_FONT1, title, c.r, c.g, c.b, 255, o);
+  t->name = "stage_heading";
+  double scale = std::min(kScale, (screenWidth - kCornerButtons) / (t->layout().width + 2 * kMargin));
+  t->setScale(scale, scale);
+  t->setPosition(_W2, screenTop + 40 + _font_offset);
+  page.insert(t);
+}
+}  // namespace
+
 std::shared_ptr<StagePage> StageMapState::buildStagePage(int k) {
   auto page = make<StagePage>();
   page->origX = screenWidth * (k - 1);
@@ -186,9 +204,15 @@ std::shared_ptr<StagePage> StageMapState::buildStagePage(int k) {
     page->insert(t);
     return page;
   }
-  if (auto banner = utils::newImageRect(*page, "level_select/Banner_" + std::to_string(k) + "_323x118.png", 323, 118))
-    banner->setPosition(_W2, screenTop + 40 + _font_offset);
   const stage_definition& def = stages[static_cast<size_t>(k)];
+  // The banners are the live skin's art, the stage's name painted in; the other skins
+  // write the name out instead.
+  if (SKIN == "ZORP") {
+    if (auto banner = utils::newImageRect(*page, "level_select/Banner_" + std::to_string(k) + "_323x118.png", 323, 118))
+      banner->setPosition(_W2, screenTop + 40 + _font_offset);
+  } else {
+    drawStageHeading(*page, def.title);
+  }
   std::vector<std::shared_ptr<LevelSquare>> squares;
   for (int j = 1; j <= def.levelCount(); ++j) {
     LevelProgress p = levelProgress(k, j);
