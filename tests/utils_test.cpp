@@ -14,6 +14,7 @@
 #include "app/layout.h"
 #include "app/outside_services.h"
 #include "app/remote_setting_values.h"
+#include "app/saved_data.h"
 #include "app/stash.h"
 #include "app/utils_device_facts.h"
 #include "app/utils_images.h"
@@ -230,19 +231,37 @@ TEST_F(UtilsServerHosts, LinksOpenNothingWithoutAWebHost) {
 }
 
 // The device query string of a started game: a fresh install has shown no dialog yet.
-TEST(UtilsDeviceQuery, FreshInstallAndKindleBuild) {
+// A hand-edited record's counters go out as plain digits when they are exact whole
+// numbers, else as 0.
+TEST(UtilsDeviceQuery, FreshInstallKindleBuildAndEditedCounters) {
+  const double kFresh = -1;  // leave the value the start gave
   struct Row {
     const char* name;
     bool kindle;
+    double ndc, ftu, ldt;
     const char* expected;
   } rows[] = {
-      {"standard build", false,
+      {"standard build", false, kFresh, kFresh, kFresh,
        "platform=android&model=GT%2DP7510&ndc=0&av=135&ftu=1767225600&kindle=false&nook=false&ctry=US&lang=en"
        "&ldt=0&fps=30"},
       // The e-reader edition runs at 60 frames a second on any Android model.
-      {"Kindle build", true,
+      {"Kindle build", true, kFresh, kFresh, kFresh,
        "platform=android&model=GT%2DP7510&ndc=0&av=135&ftu=1767225600&kindle=true&nook=false&ctry=US&lang=en"
        "&ldt=0&fps=60"},
+      {"the largest exact whole numbers", false, 9007199254740991, 9007199254740990, 4102444800,
+       "platform=android&model=GT%2DP7510&ndc=9007199254740991&av=135&ftu=9007199254740990&kindle=false&nook=false"
+       "&ctry=US&lang=en&ldt=4102444800&fps=30"},
+      // Three hundred digits would not fit any buffer; past 2^53 a double no longer
+      // counts exactly.
+      {"too large to be exact", false, 1e300, 9007199254740992, 1.8e19,
+       "platform=android&model=GT%2DP7510&ndc=0&av=135&ftu=0&kindle=false&nook=false&ctry=US&lang=en&ldt=0&fps=30"},
+      {"fractions", false, 2.5, 1767225600.25, 0.999,
+       "platform=android&model=GT%2DP7510&ndc=0&av=135&ftu=0&kindle=false&nook=false&ctry=US&lang=en&ldt=0&fps=30"},
+      {"signs", false, -3, -0.0, -1e300,
+       "platform=android&model=GT%2DP7510&ndc=0&av=135&ftu=0&kindle=false&nook=false&ctry=US&lang=en&ldt=0&fps=30"},
+      {"not finite", false, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+       -std::numeric_limits<double>::infinity(),
+       "platform=android&model=GT%2DP7510&ndc=0&av=135&ftu=0&kindle=false&nook=false&ctry=US&lang=en&ldt=0&fps=30"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -251,6 +270,9 @@ TEST(UtilsDeviceQuery, FreshInstallAndKindleBuild) {
     ASSERT_TRUE(h.ok()) << h.error();
     ServiceLog log;
     pellimar_test::startGame(h.engine(), recordingServices(log));
+    if (r.ndc != kFresh) savedData.num_dialog_checks = r.ndc;
+    if (r.ftu != kFresh) savedData.first_time_use = r.ftu;
+    if (r.ldt != kFresh) savedData.last_dialog_time = r.ldt;
     EXPECT_EQ(utils::getParametersForServer(), r.expected);
     restoreConsoleServices();
     _KINDLE = false;

@@ -2,7 +2,7 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 #include "app/constants.h"
 #include "app/device_profile.h"
@@ -36,10 +36,13 @@ std::optional<std::string> url_encode(const std::optional<std::string>& text) {
 }
 
 namespace {
+// A saved count or time as plain digits. The record may have been edited by hand: only
+// a finite whole number from 0 up to where doubles stop counting exactly is sent as
+// itself, anything else as 0.
 std::string whole(double v) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%.0f", std::floor(v));
-  return b;
+  constexpr double kMostExact = 9007199254740991;  // 2^53 - 1
+  if (!(v >= 0 && v <= kMostExact) || v != std::floor(v)) return "0";
+  return std::to_string(static_cast<long long>(v));
 }
 // Opens a page of the maker's web site with the device query string; without a web
 // host set, nothing is opened.
