@@ -9,6 +9,7 @@
 #include "app/device_profile.h"
 #include "app/layout.h"
 #include "app/play_state.h"
+#include "app/remote_setting_values.h"
 #include "app/stash.h"
 #include "app/startup_trace.h"
 #include "levels/stages.h"
@@ -161,7 +162,7 @@ void load() {
   replay["platform"] = platform_.name;
   replay["model"] = printableModel(_MODEL);
   replay["av"] = replayNumber(APP_VERSION);
-  _recorder_max_events = 5000;
+  _recorder_max_events = kDefaultRecorderEvents;
 }
 
 bool isRecording() {
