@@ -1,5 +1,7 @@
 #include "back_key.h"
 
+#include <string>
+
 #include "app/outside_services.h"
 #include "app/play_state.h"
 #include "app/remote_setting_values.h"
@@ -28,7 +30,8 @@ bool onHardwareButtonPressed(const platform::KeyEvent& e) {
     logEventBoth(event);
   };
   auto backToLeaderboard = [&] {
-    leaderboard_utils::level_id = "*";
+    // Moved in as a string: assigning the literal itself draws a false -Wrestrict from GCC 12.
+    leaderboard_utils::level_id = std::string("*");
     leave("leaderboard", nullptr, "backToLeaderboard");
   };
   const std::string scene = scenes.currentName();

@@ -94,7 +94,9 @@ TEST_F(RatingPrompt, EachAnswerDecidesTheNextPrompts) {
     EXPECT_EQ(onDisk.already_rated, c.rated);
     EXPECT_EQ(onDisk.stop_asking_about_rating, c.stopped);
     ASSERT_EQ(platform::openedURLs().size(), opened + c.pagesOpened);
-    if (c.pagesOpened) EXPECT_EQ(platform::openedURLs().back().rfind("https://www.example/sarnovo_rate_this.jsp?", 0), 0u);
+    if (c.pagesOpened) {
+      EXPECT_EQ(platform::openedURLs().back().rfind("https://www.example/sarnovo_rate_this.jsp?", 0), 0u);
+    }
   }
 }
 

@@ -142,8 +142,8 @@ TEST_F(RemoteSettingsTest, InstallPingCarriesEncodedValuesAndGoesOnlyWhenAskedWi
     std::vector<std::string> device;
     const char* reply;
     const char* path;  // nullptr: no ping
-    const char* appid;
-    const char* ssk;
+    const char* appid = nullptr;
+    const char* ssk = nullptr;
   } cases[] = {
       {"ios", {"platform=iPhone OS"},
        R"({"enableAppTrailersS2S":true,"appTrailersAppId":"4711","appTrailersSSK":"x&uuid=1 2+3"})", "/redeem.php",
@@ -248,7 +248,9 @@ TEST_F(RemoteSettingsTest, FailuresKeepEveryDefaultWhileFramesStepOn) {
       ++steppedWhilePending;
       return false;
     }));
-    if (c.answer.stall) EXPECT_GT(steppedWhilePending, 10) << "frames kept stepping while the server said nothing";
+    if (c.answer.stall) {
+      EXPECT_GT(steppedWhilePending, 10) << "frames kept stepping while the server said nothing";
+    }
     h_->runMs(1500);  // long enough for a start-up advertisement to have shown
     EXPECT_EQ(remoteSettingsNow(), kAtLoad);
     EXPECT_TRUE(platform::pendingAlerts().empty());

@@ -47,7 +47,7 @@ struct AnswerPage {
 
 struct RedirectRequest {
   std::string path = "/";  // letters, digits and "-._~/", starting with "/"
-  std::string state;       // not empty: the redirect must carry exactly this `state`
+  std::string state{};     // not empty: the redirect must carry exactly this `state`
   double timeoutMs = 5 * 60 * 1000;
   double clientIdleMs = 10 * 1000;
   AnswerPage done{"Done", "You can close this page and go back to the game."};
