@@ -54,7 +54,11 @@ bool onHardwareButtonPressed(const platform::KeyEvent& e) {
     savedData.save();
     platform::Engine::get().quit(0);
   } else if (scene == "scene_replay") {
-    if (_current_stage == 0) backToLeaderboard();
+    // Off stage 0 too: until its document is in, the player has no Back control.
+    if (_current_stage == 0)
+      backToLeaderboard();
+    else
+      leave("leaderboard", nullptr, "backToLeaderboard");
   }
   return true;
 }

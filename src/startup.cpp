@@ -26,6 +26,7 @@
 #include "play/recorder.h"
 #include "screens/dummy_scene.h"
 #include "screens/leaderboard_scene.h"
+#include "screens/replay_player_scene.h"
 #include "screens/stage_map.h"
 #include "screens/stand_in_scene.h"
 #include "screens/title_screen.h"
@@ -57,9 +58,8 @@ void registerScenes(platform::Engine& engine) {
   s.registerScene("level_select", [] { return std::make_unique<StageMapScene>(); });
   s.registerScene("dummy_scene", [] { return std::make_unique<DummyScene>(); });
   s.registerScene("leaderboard", [] { return std::make_unique<LeaderboardScene>(); });
-  // Scenes still to come stand in under their own names.
-  for (const char* name : {"stand_in", "scene_replay"})
-    if (!s.has(name)) s.registerScene(name, [] { return std::make_unique<StandInScene>(); });
+  s.registerScene("scene_replay", [] { return std::make_unique<ReplayPlayerScene>(); });
+  if (!s.has("stand_in")) s.registerScene("stand_in", [] { return std::make_unique<StandInScene>(); });
 }
 
 void main(platform::Engine& engine, const StartupServices& services, const std::string& firstScene) {

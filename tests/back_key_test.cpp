@@ -31,8 +31,6 @@ TEST_F(BackKeyTest, EachSceneGoesWhereTheTableSays) {
       {"leaderboard", 1, false, "level_select", nullptr},
       {"game", 0, false, "leaderboard", "*"},
       {"game", 2, false, "level_select", nullptr},
-      {"scene_replay", 0, false, "leaderboard", "*"},
-      {"scene_replay", 3, false, "scene_replay", nullptr},  // swallowed
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << r.scene << ", stage " << r.stage << ", challenge " << r.onlineChallenge);

@@ -4,8 +4,13 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <vector>
+
+#include "fake_replay_document.h"
 
 namespace pellimar_test {
 
@@ -42,7 +47,50 @@ json entry(const FakePlayer& p) {
   return e;
 }
 
+// The replays uploaded to any fake of this run, by their score id.
+struct Uploads {
+  std::mutex lock;
+  std::map<std::int64_t, json> byScoreId;
+};
+Uploads& uploads() {
+  static Uploads u;
+  return u;
+}
+
+// What the game's recorder writes at the top of every replay, of the types it writes.
+bool looksRecorded(const json& d) {
+  for (const char* key : {"sw", "sh", "av", "num_events"})
+    if (!d.contains(key) || !d[key].is_number()) return false;
+  for (const char* key : {"platform", "model"})
+    if (!d.contains(key) || !d[key].is_string()) return false;
+  for (const char* key : {"objects", "events"})
+    if (!d.contains(key) || !d[key].is_array()) return false;
+  if (!d.contains("ScoreId") || !d["ScoreId"].is_number_integer()) return false;
+  if (d["num_events"] != d["events"].size() || d["events"].empty()) return false;
+  for (const auto& o : d["objects"])
+    if (!o.is_object() || !o.contains("id") || !o.contains("fn") || !o.contains("w") || !o.contains("h")) return false;
+  for (const auto& e : d["events"])
+    if (!e.is_object() || !e.contains("t") || !e.contains("ts") || !e.contains("o") || !e["o"].is_array()) return false;
+  return true;
+}
+
 }  // namespace
+
+std::optional<json> fakeReplayFor(std::int64_t scoreId) {
+  {
+    std::lock_guard<std::mutex> hold(uploads().lock);
+    auto it = uploads().byScoreId.find(scoreId);
+    if (it != uploads().byScoreId.end()) return it->second;
+  }
+  const auto& players = globalPlayers();
+  for (size_t i = 0; i < players.size(); ++i)
+    if (players[i].hasReplay && players[i].scoreId == scoreId) return fakeReplayDocument(static_cast<int>(i), scoreId);
+  return std::nullopt;
+}
+
+std::string fakeReplayReplyJson(const json& document) {
+  return json{{"status", 0}, {"replay", document.dump()}}.dump();
+}
 
 std::string fakeBoardJson() {
   json global = json::array(), friends = json::array();
@@ -91,12 +139,23 @@ std::optional<FakeAnswer> gameServerAnswer(const RecordedRequest& r) {
   if (command == "Games_GetLevel") return FakeAnswer::json(fakeLevelReplyJson());
   if (command == "Games_ReportScore")
     return FakeAnswer::json(R"({"status":0,"newPersonalBest":true,"ScoreId":1001})");
+  if (command == "Games_GetReplay") {
+    char* end = nullptr;
+    const std::string id = r.param("ScoreId");
+    const long long scoreId = std::strtoll(id.c_str(), &end, 10);
+    auto document = id.empty() || *end ? std::nullopt : fakeReplayFor(scoreId);
+    return FakeAnswer::json(document ? fakeReplayReplyJson(*document) : R"({"status":1})");
+  }
   return std::nullopt;
 }
 
 FakeAnswer replayUploadAnswer(const RecordedRequest& r) {
   json doc = json::parse(r.body, nullptr, false);
-  if (!doc.is_object() || !doc.contains("ScoreId")) return FakeAnswer::json(R"({"status":1})");
+  if (!doc.is_object() || !looksRecorded(doc)) return FakeAnswer::json(R"({"status":1})");
+  {
+    std::lock_guard<std::mutex> hold(uploads().lock);
+    uploads().byScoreId[doc["ScoreId"].get<std::int64_t>()] = doc;
+  }
   return FakeAnswer::json(R"({"status":0})");
 }
 

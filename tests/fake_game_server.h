@@ -3,6 +3,8 @@
 // rows show every kind of row (replays, one without a score, names beyond ASCII, a long
 // one), the day's challenge level, the score and replay-upload answers, and the
 // players' profile pictures on the graph host.
+#include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -21,8 +23,14 @@ std::string fakeChallengeLevelData();
 
 // The answer to a form command of the game server; nothing for a command it does not serve.
 std::optional<FakeAnswer> gameServerAnswer(const RecordedRequest& request);
-// The replay upload on the control address.
+// The replay upload on the control address: a document that does not look as the
+// recorder writes one is refused; one taken in is served back by Games_GetReplay.
 FakeAnswer replayUploadAnswer(const RecordedRequest& request);
+// The replay Games_GetReplay serves for a score: the last one uploaded for it, else for
+// a row of the board with a replay a made-up play of the challenge level.
+std::optional<nlohmann::json> fakeReplayFor(std::int64_t scoreId);
+// A Games_GetReplay answer carrying document.
+std::string fakeReplayReplyJson(const nlohmann::json& document);
 
 // A JPEG of a head and shoulders on a coloured ground, w x h pixels.
 std::string fakeProfileJpeg(int w, int h, unsigned rgb);

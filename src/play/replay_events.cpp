@@ -44,14 +44,14 @@ void pruneFrameSamples(std::vector<ReplayEvent>& events, double maxEvents) {
 }
 
 nlohmann::json toJson(const ReplayRecord& r) {
-  static const char* const kKeys[kReplayPropCount] = {"d", "h", "r", "a", "xs", "ys", "xr", "yr"};
   nlohmann::json j = nlohmann::json::object();
   j["id"] = r.id;
   if (r.act) j["act"] = std::string(1, r.act);
   for (int p = 0; p < kReplayPropCount; ++p) {
     auto prop = static_cast<ReplayProp>(p);
     // A value that is no number (a broken object) is left out rather than written as null.
-    if (r.has(prop) && std::isfinite(r.get(prop))) j[kKeys[p]] = replayNumber(r.get(prop));
+    if (r.has(prop) && std::isfinite(r.get(prop)))
+      j[kReplayPropKeys[static_cast<size_t>(p)]] = replayNumber(r.get(prop));
   }
   return j;
 }
