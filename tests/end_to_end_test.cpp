@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_game_server.h"
 #include "fake_maker_routes.h"
 #include "fake_server.h"
 #include "test_certificate.h"
@@ -84,7 +85,8 @@ TEST(EndToEnd, OnlineChallengeOpensWithoutALoginOnlyInTheSimulator) {
 
 // The daily challenge through the fake game server, as a player would: Online Challenge
 // on the title screen, the board (both tabs, scrolled), Play, the challenge level stacked,
-// the results with the server's acknowledgement, and back to the board.
+// the results with the server's acknowledgement and the replay uploaded, back to the
+// board, Watch it on the first row at 1x and 8x, and Back to the board again.
 TEST(EndToEnd, PlayTheDailyChallengeThroughTheFakeServer) {
   pellimar_test::TestCertificate cert;
   ASSERT_TRUE(cert.ok());
@@ -97,7 +99,8 @@ TEST(EndToEnd, PlayTheDailyChallengeThroughTheFakeServer) {
   ASSERT_TRUE(cert.writeAuthorityFile(caFile));
   const std::string user = dir.file("user");
   std::filesystem::create_directories(user);
-  const std::vector<std::string> shots = {"board", "friends", "scrolled", "level", "stacked", "results", "board_after"};
+  const std::vector<std::string> shots = {"board",       "friends",   "scrolled",  "level",     "stacked", "results",
+                                          "board_after", "replay_1x", "replay_8x", "board_back"};
   auto shot = [&](int ms, const std::string& name) { return std::to_string(ms) + " shot " + dir.file(name + ".png") + "\n"; };
   auto tap = [](int ms, int x, int y) {
     return std::to_string(ms) + " touch began " + std::to_string(x) + " " + std::to_string(y) + "\n" +
@@ -115,6 +118,9 @@ TEST(EndToEnd, PlayTheDailyChallengeThroughTheFakeServer) {
               std::to_string(t + 100) + " touch ended 160 250\n";
   }
   script += shot(15500, "stacked") + shot(20000, "results") + tap(23100, 100, 220) + shot(24500, "board_after");
+  // The first row's Watch it; the player's 8x and Back below the replay.
+  script += tap(24600, 260, 168) + shot(27000, "replay_1x") + tap(27100, 270, 440) + shot(28300, "replay_8x") +
+            tap(28400, 50, 440) + shot(29500, "board_back");
   const std::string scriptFile = dir.file("challenge.txt");
   std::ofstream(scriptFile) << script;
 
@@ -139,7 +145,19 @@ TEST(EndToEnd, PlayTheDailyChallengeThroughTheFakeServer) {
     if (r.param("Command") == "Games_ReportScore") report = &r;
   }
   EXPECT_EQ(commands, (std::vector<std::string>{"Games_GetLeaderboard", "Games_GetLevel", "Games_ReportScore",
+                                                "Games_GetLeaderboard", "Games_GetLevel", "Games_GetReplay",
                                                 "Games_GetLeaderboard", "Games_GetLevel"}));
+  for (const auto& r : requests) {
+    if (r.param("Command") == "Games_GetReplay") {
+      EXPECT_EQ(r.param("ScoreId"), "501");
+    }
+  }
+  // The upload came with the score's id and the fake, which refuses a document that
+  // does not look recorded, took it in.
+  auto uploaded = pellimar_test::fakeReplayFor(1001);
+  ASSERT_TRUE(uploaded);
+  EXPECT_EQ((*uploaded)["sw"], 320);
+  EXPECT_EQ((*uploaded)["objects"].size(), 14u) << "background, four platforms, shelf, four icons, four jewels";
   ASSERT_NE(report, nullptr);
   EXPECT_EQ(report->param("level_id"), "20260101");
   EXPECT_EQ(report->param("fid"), "1005");
