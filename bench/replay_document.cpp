@@ -1,9 +1,18 @@
 // The replay document of a whole online-challenge play, headless at full speed: its size
 // in bytes as uploaded (compact JSON) and its event count under the default event limit,
-// for stage 0's own placeholder level and for a busy level of 40 jewels.
+// for stage 0's own placeholder level and for a busy level of 40 jewels. Then each
+// document played back as the replay player plays it: its cost per frame at 8x (the
+// playback's step and the drawing on SDL's software renderer) against the 33 ms of a
+// frame at 30 fps, and its fidelity: where every object is a hair before the last event
+// against the recording's last sample of it.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "app/layout.h"
 #include "app/play_state.h"
@@ -13,6 +22,9 @@
 #include "play/level_play_globals.h"
 #include "play/level_scene.h"
 #include "play/recorder.h"
+#include "online/replay_document.h"
+#include "screens/replay_fit.h"
+#include "screens/replay_playback.h"
 
 namespace {
 
@@ -38,6 +50,7 @@ struct Play {
   int drops = 0;
   bool succeeded = false;
   size_t objects = 0, events = 0, bytes = 0;
+  std::string document;
 };
 
 // Plays the challenge level from its start to its results with the given event limit.
@@ -66,7 +79,8 @@ Play play(platform::Engine& e, double limit, DropNext dropNext) {
   const nlohmann::json& doc = recorder::replay;  // the finished document stays with the recorder
   p.objects = doc.value("objects", nlohmann::json::array()).size();
   p.events = doc.value("num_events", 0u);
-  p.bytes = doc.dump().size();
+  p.document = doc.dump();
+  p.bytes = p.document.size();
   e.scenes().gotoScene("stand_in");
   runFor(e, 500);
   return p;
@@ -111,6 +125,94 @@ void writeBusyChallenge() {
       .icon({"square", 26, 26, 0, "blue"}, 40);
 }
 
+using clk = std::chrono::steady_clock;
+double ms(clk::time_point a, clk::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+struct Playback {
+  double stepMedian = 0, stepMax = 0, drawMedian = 0, drawMax = 0;
+  int frames = 0, objects = 0;
+  double worstOff = 0;  // recording units, between a shown object and its last sample
+};
+
+// Where the recording leaves each object: the last position its records gave it.
+std::map<int, std::pair<double, double>> lastSamples(const ReplayDocument& d) {
+  std::map<int, std::pair<double, double>> at;
+  for (const auto& ev : d.events) {
+    if (ev.t != 'f' && ev.t != 'k') continue;
+    for (const auto& r : ev.o) {
+      if (r.act == 'e') at.erase(r.id);
+      else if (r.has(ReplayProp::D) && r.has(ReplayProp::H)) at[r.id] = {r.get(ReplayProp::D), r.get(ReplayProp::H)};
+    }
+  }
+  return at;
+}
+
+// One round of the document at speed, frame by frame on the engine's clock, with the
+// picture drawn each frame.
+Playback playBack(platform::Engine& e, const std::string& text, double speed) {
+  Playback out;
+  std::string why;
+  auto read = readReplayDocument(text, why);
+  if (!read) {
+    std::printf("the document is refused: %s\n", why.c_str());
+    return out;
+  }
+  auto doc = std::make_shared<const ReplayDocument>(std::move(*read));
+  auto fit = fitReplay(doc->sw, doc->sh, screenWidth, screenHeight);
+  if (!fit) return out;
+  auto group = platform::make<platform::Group>();
+  group->setPosition(fit->x, fit->y);
+  e.stage().insert(group);
+  ReplayPlayback playback(doc, fit->scale, group);
+  playback.playbackSpeed = speed;
+  const auto last = lastSamples(*doc);
+  std::vector<double> steps, draws;
+  for (int i = 0; i < 100000; ++i) {
+    e.frame();
+    auto t0 = clk::now();
+    const bool ended = playback.onReplayFrame(e.now());
+    auto t1 = clk::now();
+    e.draw();
+    SDL_RenderFlush(e.renderer().sdl());
+    auto t2 = clk::now();
+    steps.push_back(ms(t0, t1));
+    draws.push_back(ms(t1, t2));
+    if (ended) break;
+  }
+  // Fidelity: a round again on a clock of its own whose last frame falls a hair before
+  // the last event, where every object has all but reached its last sample.
+  const double lastTs = doc->events.empty() ? 0 : doc->events.back().ts;
+  ReplayPlayback check(doc, fit->scale, playback.replayGroup());
+  double now = 1;
+  check.onReplayFrame(now);
+  while (check.movieTime() + e.frameMs() < lastTs) check.onReplayFrame(now += e.frameMs());
+  if (!check.onReplayFrame(now + (lastTs - 1e-3 - check.movieTime()))) {
+    for (const auto& [id, at] : last) {
+      const ShownReplayObject* o = check.shown(id);
+      if (!o) continue;
+      ++out.objects;
+      out.worstOff = std::max(out.worstOff, std::hypot(o->image->x() / fit->scale - at.first,
+                                                       o->image->y() / fit->scale - at.second));
+    }
+  }
+  playback.replayGroup()->removeSelf();
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+  };
+  out.frames = static_cast<int>(steps.size());
+  out.stepMedian = median(steps);
+  out.drawMedian = median(draws);
+  out.stepMax = steps.empty() ? 0 : *std::max_element(steps.begin(), steps.end());
+  out.drawMax = draws.empty() ? 0 : *std::max_element(draws.begin(), draws.end());
+  return out;
+}
+
+void printPlayback(const char* level, const Playback& p) {
+  std::printf("%-22s %7d %10.3f %9.3f %10.3f %9.3f %8d %10.3f\n", level, p.frames, p.stepMedian, p.stepMax,
+              p.drawMedian, p.drawMax, p.objects, p.worstOff);
+}
+
 void print(const char* level, const Play& p) {
   std::printf("%-22s %6.1f %6d %-9s %8zu %7zu %9zu %9.0f\n", level, p.seconds, p.drops, p.succeeded ? "success" : "failure",
               p.objects, p.events, p.bytes, p.events ? static_cast<double>(p.bytes) / p.events : 0.0);
@@ -127,12 +229,21 @@ int main() {
   std::printf("%-22s %6s %6s %-9s %8s %7s %9s %9s\n", "level", "sec", "drops", "outcome", "objects", "events", "bytes",
               "bytes/ev");
   const double limit = _recorder_max_events;
-  print("placeholder (stage 0)", placeholder(e, limit));
+  Play placeholderPlay = placeholder(e, limit);
+  print("placeholder (stage 0)", placeholderPlay);
   writeBusyChallenge();
   Play b = busy(e, limit);
   print("busy (40 jewels)", b);
   std::printf("\nevent limit %.0f: a play that reached it at the busy level's bytes per event would upload about %.0f KB\n",
               limit, b.events ? limit * static_cast<double>(b.bytes) / b.events / 1024 : 0.0);
+
+  std::printf("\nplayed back: ms per frame (the frame budget at 30 fps is 33.3 ms); off: recording units between\n"
+              "each object a hair before the last event and its last sample (fidelity: within 1 unit)\n");
+  std::printf("%-22s %7s %10s %9s %10s %9s %8s %10s\n", "document", "frames", "step med", "step max", "draw med",
+              "draw max", "objects", "worst off");
+  printPlayback("busy at 8x", playBack(e, b.document, 8));
+  printPlayback("busy at 1x", playBack(e, b.document, 1));
+  printPlayback("placeholder at 1x", playBack(e, placeholderPlay.document, 1));
   std::filesystem::remove_all(dir);
   return 0;
 }
