@@ -363,7 +363,8 @@ TEST_F(ReplayPlayerTest, HostileDocumentsAreRefusedOrPassedOver) {
       {"an event type of two letters", [event](json& d) { event(d, 2)["t"] = "ff"; }, true, 1, 0},
       {"o that is no array", [event](json& d) { event(d, 2)["o"] = json::object(); }, true, 1, 0},
       {"an event that is null", [event](json& d) { event(d, 2) = nullptr; }, true, 1, 0},
-      {"no events at all", [](json& d) { d["events"] = json::array(); }, true, 0, 0},
+      {"no events at all", [](json& d) { d["events"] = json::array(); }, false, 0, 0},
+      {"only broken events", [](json& d) { d["events"] = json::array({nullptr, 7}); }, false, 0, 0},
   };
   pellimar::_current_stage = 0;
   for (const Row& r : rows) {

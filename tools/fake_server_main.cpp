@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -84,6 +85,8 @@ int main(int argc, char** argv) {
   if (!certDir.empty()) {
     cert = std::make_unique<pellimar_test::TestCertificate>("Pellimar Fake Server CA");
     caFile = certDir + "/pellimar-fake-ca.pem";
+    std::error_code made;  // a fresh folder is the usual case; a failure shows at the write
+    std::filesystem::create_directories(certDir, made);
     if (!cert->ok() || !cert->writeAuthorityFile(caFile)) {
       std::fprintf(stderr, "pellimar_fake_server: cannot write %s\n", caFile.c_str());
       return 1;
