@@ -4,6 +4,9 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -83,10 +86,36 @@ TEST(EndToEnd, OnlineChallengeOpensWithoutALoginOnlyInTheSimulator) {
   }
 }
 
+// A picture file's pixels, RGBA, for reading colours at content points.
+class Picture {
+ public:
+  explicit Picture(const std::string& file) {
+    if (SDL_Surface* s = IMG_Load(file.c_str())) {
+      rgba_ = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(s);
+    }
+  }
+  ~Picture() { SDL_FreeSurface(rgba_); }
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+  bool ok() const { return rgba_ != nullptr; }
+  // The colour at a point of the default 320 x 480 content shown on 640 x 960 pixels.
+  std::array<int, 3> at(double x, double y) const {
+    const int px = std::clamp(static_cast<int>(x * 2), 0, rgba_->w - 1);
+    const int py = std::clamp(static_cast<int>(y * 2), 0, rgba_->h - 1);
+    const Uint8* p = static_cast<const Uint8*>(rgba_->pixels) + py * rgba_->pitch + px * 4;
+    return {p[0], p[1], p[2]};
+  }
+
+ private:
+  SDL_Surface* rgba_ = nullptr;
+};
+
 // The daily challenge through the fake game server, as a player would: Online Challenge
-// on the title screen, the board (both tabs, scrolled), Play, the challenge level stacked,
-// the results with the server's acknowledgement and the replay uploaded, back to the
-// board, Watch it on the first row at 1x and 8x, and Back to the board again.
+// on the title screen, the board (both tabs, scrolled), Play, the four jewels let go side
+// by side on the base, the results with the server's acknowledgement and the replay
+// uploaded, back to the board, where the new best sits third with Watch it; that replay
+// at 1x and 8x, and Back to the board again.
 TEST(EndToEnd, PlayTheDailyChallengeThroughTheFakeServer) {
   pellimar_test::TestCertificate cert;
   ASSERT_TRUE(cert.ok());
@@ -111,16 +140,20 @@ TEST(EndToEnd, PlayTheDailyChallengeThroughTheFakeServer) {
                        "3400 touch began 160 400\n3450 touch moved 160 350\n3500 touch moved 160 300\n"
                        "3550 touch moved 160 250\n3600 touch ended 160 250\n" +
                        shot(4500, "scrolled") + tap(4600, 250, 449) + shot(5600, "level");
-  // The shelf's active icon sits at (screenRight - 25.5, screenTop + 22); each goes to the middle.
+  // The shelf's active icon sits at (screenRight - 25.5, screenTop + 22); each jewel goes
+  // beside the last, none where the fake's own replays stack theirs.
+  const int dropX[] = {90, 130, 190, 230};
   for (int i = 0; i < 4; ++i) {
-    int t = 9000 + 1800 * i;
-    script += std::to_string(t) + " touch began 294.5 22\n" + std::to_string(t + 50) + " touch moved 160 250\n" +
-              std::to_string(t + 100) + " touch ended 160 250\n";
+    int t = 9000 + 1000 * i;
+    script += std::to_string(t) + " touch began 294.5 22\n" + std::to_string(t + 50) + " touch moved " +
+              std::to_string(dropX[i]) + " 250\n" + std::to_string(t + 100) + " touch ended " +
+              std::to_string(dropX[i]) + " 250\n";
   }
   script += shot(15500, "stacked") + shot(20000, "results") + tap(23100, 100, 220) + shot(24500, "board_after");
-  // The first row's Watch it; the player's 8x and Back below the replay.
-  script += tap(24600, 260, 168) + shot(27000, "replay_1x") + tap(27100, 270, 440) + shot(28300, "replay_8x") +
-            tap(28400, 50, 440) + shot(29500, "board_back");
+  // The third row's Watch it, while the replay is still before the first drop; 8x, and
+  // with the jewels at rest Back below the replay.
+  script += tap(24600, 260, 318) + shot(26000, "replay_1x") + tap(26100, 270, 440) + shot(27100, "replay_8x") +
+            tap(27200, 50, 440) + shot(28300, "board_back");
   const std::string scriptFile = dir.file("challenge.txt");
   std::ofstream(scriptFile) << script;
 
@@ -147,21 +180,49 @@ TEST(EndToEnd, PlayTheDailyChallengeThroughTheFakeServer) {
   EXPECT_EQ(commands, (std::vector<std::string>{"Games_GetLeaderboard", "Games_GetLevel", "Games_ReportScore",
                                                 "Games_GetLeaderboard", "Games_GetLevel", "Games_GetReplay",
                                                 "Games_GetLeaderboard", "Games_GetLevel"}));
-  for (const auto& r : requests) {
-    if (r.param("Command") == "Games_GetReplay") {
-      EXPECT_EQ(r.param("ScoreId"), "501");
-    }
-  }
-  // The upload came with the score's id and the fake, which refuses a document that
-  // does not look recorded, took it in.
-  auto uploaded = pellimar_test::fakeReplayFor(1001);
-  ASSERT_TRUE(uploaded);
-  EXPECT_EQ((*uploaded)["sw"], 320);
-  EXPECT_EQ((*uploaded)["objects"].size(), 14u) << "background, four platforms, shelf, four icons, four jewels";
   ASSERT_NE(report, nullptr);
   EXPECT_EQ(report->param("level_id"), "20260101");
   EXPECT_EQ(report->param("fid"), "1005");
-  EXPECT_EQ(report->param("stars"), "2");
+  EXPECT_EQ(report->param("stars"), "3");
+  // Between the second row's 4.1 s and the third's 5.2 s: the row Watch it was tapped on.
+  const int scoreTime = std::stoi(report->param("scoreTime"));
+  EXPECT_GT(scoreTime, 4100);
+  EXPECT_LT(scoreTime, 5200);
+  // The upload came with the id the report got and the fake, which refuses a document
+  // that does not look recorded, took it in; Watch it asked for that id.
+  std::string scoreId;
+  for (const auto& r : requests)
+    if (r.path == "/kd/s/Ctrl") scoreId = std::to_string(nlohmann::json::parse(r.body).value("ScoreId", 0));
+  EXPECT_EQ(scoreId, "1001") << "the fake's first report";
+  auto uploaded = pellimar_test::fakeReplayFor(std::atoll(scoreId.c_str()));
+  ASSERT_TRUE(uploaded);
+  EXPECT_EQ((*uploaded)["sw"], 320);
+  EXPECT_EQ((*uploaded)["objects"].size(), 14u) << "background, four platforms, shelf, four icons, four jewels";
+  for (const auto& r : requests) {
+    if (r.param("Command") == "Games_GetReplay") {
+      EXPECT_EQ(r.param("ScoreId"), scoreId);
+    }
+  }
+
+  // The replay is the player's own: where the play left each dropped jewel (the last
+  // four objects, at their last recorded place), the 8x picture shows it, and the 1x
+  // picture, from before the first drop, does not. The recording's 320 x 480 sits at
+  // scale 395/480 from (28.33, 10).
+  Picture early(dir.file("replay_1x.png")), late(dir.file("replay_8x.png"));
+  ASSERT_TRUE(early.ok() && late.ok());
+  const auto& objects = (*uploaded)["objects"];
+  const double s = 395.0 / 480, fitX = 320 * (1 - s) / 2, fitY = 480 * (1 - s) / 2 - 32.5;
+  for (size_t id = objects.size() - 3; id <= objects.size(); ++id) {
+    SCOPED_TRACE(objects[id - 1]["fn"].get<std::string>());
+    double d = -1, h = -1;
+    for (const auto& ev : (*uploaded)["events"])
+      for (const auto& rec : ev["o"])
+        if (rec["id"] == id && rec.contains("d")) d = rec["d"], h = rec["h"];
+    ASSERT_GE(d, 0);
+    const auto a = early.at(fitX + d * s, fitY + h * s), b = late.at(fitX + d * s, fitY + h * s);
+    EXPECT_GT(std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]), 90)
+        << "the same colour before and after the drop at " << d << ", " << h;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -40,21 +41,100 @@ const std::vector<FakePlayer>& globalPlayers() {
   return players;
 }
 
-json entry(const FakePlayer& p) {
+// What the players left with the fake since its routes were set, as a real server keeps it: each
+// player's best reported challenge score under the id its report got, and the replays
+// uploaded, by their score id.
+struct Reported {
+  double scoreTime = 0;  // ms
+  std::int64_t scoreId = 0;
+};
+struct RunState {
+  std::mutex lock;
+  std::map<std::int64_t, json> uploads;
+  std::map<std::string, Reported> bestByUid;
+  std::int64_t nextScoreId = 1001;
+};
+RunState& run() {
+  static RunState r;
+  return r;
+}
+
+struct BoardRow {
+  std::string uid, name;
+  double scoreTime;  // ms; negative: no score yet
+  bool hasReplay;
+  std::int64_t scoreId;
+};
+
+json entry(const BoardRow& p) {
   json e = {{"UID", p.uid}, {"Name", p.name}, {"ScorePoints", 0}, {"ScoreTime", p.scoreTime},
             {"HasReplay", p.hasReplay}};
   if (p.scoreId > 0) e["ScoreId"] = p.scoreId;
   return e;
 }
 
-// The replays uploaded to any fake of this run, by their score id.
-struct Uploads {
-  std::mutex lock;
-  std::map<std::int64_t, json> byScoreId;
-};
-Uploads& uploads() {
-  static Uploads u;
-  return u;
+// The board's rows in rank order: the canned players, and with reports each reporting
+// player's best in its place, offering its replay once that is up.
+std::vector<BoardRow> boardRows(bool withReports) {
+  std::vector<BoardRow> rows;
+  for (const auto& p : globalPlayers()) rows.push_back({p.uid, p.name, p.scoreTime, p.hasReplay, p.scoreId});
+  if (!withReports) return rows;
+  std::lock_guard<std::mutex> hold(run().lock);
+  for (const auto& [uid, best] : run().bestByUid) {
+    auto it = std::find_if(rows.begin(), rows.end(), [&uid = uid](const BoardRow& r) { return r.uid == uid; });
+    BoardRow row = it != rows.end() ? *it : BoardRow{uid, "Player " + uid, -1, false, 0};
+    if (it != rows.end()) rows.erase(it);
+    row.scoreTime = best.scoreTime;
+    row.scoreId = best.scoreId;
+    row.hasReplay = run().uploads.count(best.scoreId) > 0;
+    auto after = std::find_if(rows.begin(), rows.end(),
+                              [&row](const BoardRow& r) { return r.scoreTime >= 0 && r.scoreTime > row.scoreTime; });
+    rows.insert(after, row);
+  }
+  return rows;
+}
+
+std::string boardJson(bool withReports) {
+  json global = json::array(), friends = json::array();
+  for (const auto& r : boardRows(withReports)) {
+    global.push_back(entry(r));
+    if (r.uid == "1002" || r.uid == "1006") friends.push_back(entry(r));
+  }
+  json board = {{"status", 0},           {"level_id", kFakeChallengeId}, {"timeleft", 43200},
+                {"challenge_type", 0},   {"score_units", "sec"},         {"numReplaysGlobal", 3},
+                {"numReplaysFriends", 1}, {"global", global},            {"friends", friends}};
+  return board.dump();
+}
+
+// A whole number of the form, or nothing.
+std::optional<long long> wholeParam(const RecordedRequest& r, const char* name) {
+  const std::string text = r.param(name);
+  char* end = nullptr;
+  const long long n = std::strtoll(text.c_str(), &end, 10);
+  if (text.empty() || *end) return std::nullopt;
+  return n;
+}
+
+// Every report is stored under a new id; a challenge score better than the player's
+// best on the board becomes its row.
+std::string reportScoreJson(const RecordedRequest& r) {
+  const std::string uid = r.param("fid");
+  const auto scoreTime = wholeParam(r, "scoreTime");
+  std::lock_guard<std::mutex> hold(run().lock);
+  const std::int64_t scoreId = run().nextScoreId++;
+  bool best = false;
+  if (r.param("level_id") == kFakeChallengeId && !uid.empty() && scoreTime) {
+    double was = -1;
+    if (auto it = run().bestByUid.find(uid); it != run().bestByUid.end()) {
+      was = it->second.scoreTime;
+    } else {
+      for (const auto& p : globalPlayers())
+        if (uid == p.uid) was = p.scoreTime;
+    }
+    best = was < 0 || static_cast<double>(*scoreTime) < was;
+    if (best) run().bestByUid[uid] = {static_cast<double>(*scoreTime), scoreId};
+  }
+  return json{{"status", 0}, {"newPersonalBest", best}, {"ScoreId", scoreId}}.dump();
 }
 
 // What the game's recorder writes at the top of every replay, of the types it writes.
@@ -76,11 +156,18 @@ bool looksRecorded(const json& d) {
 
 }  // namespace
 
+void resetFakeGameServer() {
+  std::lock_guard<std::mutex> hold(run().lock);
+  run().uploads.clear();
+  run().bestByUid.clear();
+  run().nextScoreId = 1001;
+}
+
 std::optional<json> fakeReplayFor(std::int64_t scoreId) {
   {
-    std::lock_guard<std::mutex> hold(uploads().lock);
-    auto it = uploads().byScoreId.find(scoreId);
-    if (it != uploads().byScoreId.end()) return it->second;
+    std::lock_guard<std::mutex> hold(run().lock);
+    auto it = run().uploads.find(scoreId);
+    if (it != run().uploads.end()) return it->second;
   }
   const auto& players = globalPlayers();
   for (size_t i = 0; i < players.size(); ++i)
@@ -92,17 +179,7 @@ std::string fakeReplayReplyJson(const json& document) {
   return json{{"status", 0}, {"replay", document.dump()}}.dump();
 }
 
-std::string fakeBoardJson() {
-  json global = json::array(), friends = json::array();
-  for (const auto& p : globalPlayers()) {
-    global.push_back(entry(p));
-    if (std::string(p.uid) == "1002" || std::string(p.uid) == "1006") friends.push_back(entry(p));
-  }
-  json board = {{"status", 0},           {"level_id", kFakeChallengeId}, {"timeleft", 43200},
-                {"challenge_type", 0},   {"score_units", "sec"},         {"numReplaysGlobal", 3},
-                {"numReplaysFriends", 1}, {"global", global},            {"friends", friends}};
-  return board.dump();
-}
+std::string fakeBoardJson() { return boardJson(false); }
 
 std::string fakeChallengeLevelData() {
   // A base to stack on, two posts, and a bar sliding to and fro high above.
@@ -135,15 +212,12 @@ std::string fakeLevelReplyJson(const std::string& levelData) {
 
 std::optional<FakeAnswer> gameServerAnswer(const RecordedRequest& r) {
   const std::string command = r.param("Command");
-  if (command == "Games_GetLeaderboard") return FakeAnswer::json(fakeBoardJson());
+  if (command == "Games_GetLeaderboard") return FakeAnswer::json(boardJson(true));
   if (command == "Games_GetLevel") return FakeAnswer::json(fakeLevelReplyJson());
-  if (command == "Games_ReportScore")
-    return FakeAnswer::json(R"({"status":0,"newPersonalBest":true,"ScoreId":1001})");
+  if (command == "Games_ReportScore") return FakeAnswer::json(reportScoreJson(r));
   if (command == "Games_GetReplay") {
-    char* end = nullptr;
-    const std::string id = r.param("ScoreId");
-    const long long scoreId = std::strtoll(id.c_str(), &end, 10);
-    auto document = id.empty() || *end ? std::nullopt : fakeReplayFor(scoreId);
+    const auto scoreId = wholeParam(r, "ScoreId");
+    auto document = scoreId ? fakeReplayFor(*scoreId) : std::nullopt;
     return FakeAnswer::json(document ? fakeReplayReplyJson(*document) : R"({"status":1})");
   }
   return std::nullopt;
@@ -153,8 +227,8 @@ FakeAnswer replayUploadAnswer(const RecordedRequest& r) {
   json doc = json::parse(r.body, nullptr, false);
   if (!doc.is_object() || !looksRecorded(doc)) return FakeAnswer::json(R"({"status":1})");
   {
-    std::lock_guard<std::mutex> hold(uploads().lock);
-    uploads().byScoreId[doc["ScoreId"].get<std::int64_t>()] = doc;
+    std::lock_guard<std::mutex> hold(run().lock);
+    run().uploads[doc["ScoreId"].get<std::int64_t>()] = doc;
   }
   return FakeAnswer::json(R"({"status":0})");
 }

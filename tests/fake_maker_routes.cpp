@@ -41,7 +41,8 @@ void addMakerRoutes(FakeServer& server, const MakerRouteOptions& options) {
   server.route("GET", "/sarnovo_more_apps.jsp", page("More apps"));
   server.route("GET", "/universal_download.jsp", page("Get Pellimar"));
 
-  // The game server: one address, the command in the form body.
+  // The game server: one address, the command in the form body; a fresh board.
+  resetFakeGameServer();
   server.route("POST", "/kd/s/CP", [](const RecordedRequest& r) {
     const std::string command = r.param("Command");
     if (command == "Games_NewUser") return FakeAnswer::json(R"({"status":0})");
