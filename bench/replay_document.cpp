@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +24,7 @@
 #include "online/replay_document.h"
 #include "screens/replay_fit.h"
 #include "screens/replay_playback.h"
+#include "replay_fidelity.h"
 
 namespace {
 
@@ -134,19 +134,6 @@ struct Playback {
   double worstOff = 0;  // recording units, between a shown object and its last sample
 };
 
-// Where the recording leaves each object: the last position its records gave it.
-std::map<int, std::pair<double, double>> lastSamples(const ReplayDocument& d) {
-  std::map<int, std::pair<double, double>> at;
-  for (const auto& ev : d.events) {
-    if (ev.t != 'f' && ev.t != 'k') continue;
-    for (const auto& r : ev.o) {
-      if (r.act == 'e') at.erase(r.id);
-      else if (r.has(ReplayProp::D) && r.has(ReplayProp::H)) at[r.id] = {r.get(ReplayProp::D), r.get(ReplayProp::H)};
-    }
-  }
-  return at;
-}
-
 // One round of the document at speed, frame by frame on the engine's clock, with the
 // picture drawn each frame.
 Playback playBack(platform::Engine& e, const std::string& text, double speed) {
@@ -165,7 +152,6 @@ Playback playBack(platform::Engine& e, const std::string& text, double speed) {
   e.stage().insert(group);
   ReplayPlayback playback(doc, fit->scale, group);
   playback.playbackSpeed = speed;
-  const auto last = lastSamples(*doc);
   std::vector<double> steps, draws;
   for (int i = 0; i < 100000; ++i) {
     e.frame();
@@ -179,22 +165,10 @@ Playback playBack(platform::Engine& e, const std::string& text, double speed) {
     draws.push_back(ms(t1, t2));
     if (ended) break;
   }
-  // Fidelity: a round again on a clock of its own whose last frame falls a hair before
-  // the last event, where every object has all but reached its last sample.
-  const double lastTs = doc->events.empty() ? 0 : doc->events.back().ts;
-  ReplayPlayback check(doc, fit->scale, playback.replayGroup());
-  double now = 1;
-  check.onReplayFrame(now);
-  while (check.movieTime() + e.frameMs() < lastTs) check.onReplayFrame(now += e.frameMs());
-  if (!check.onReplayFrame(now + (lastTs - 1e-3 - check.movieTime()))) {
-    for (const auto& [id, at] : last) {
-      const ShownReplayObject* o = check.shown(id);
-      if (!o) continue;
-      ++out.objects;
-      out.worstOff = std::max(out.worstOff, std::hypot(o->image->x() / fit->scale - at.first,
-                                                       o->image->y() / fit->scale - at.second));
-    }
-  }
+  // Fidelity: a round again, over the picture of the first.
+  const pellimar_test::ReplayFidelity fidelity = pellimar_test::replayFidelity(doc, *fit, playback.replayGroup(), e.frameMs());
+  out.objects = fidelity.objects;
+  out.worstOff = fidelity.worstOff;
   playback.replayGroup()->removeSelf();
   auto median = [](std::vector<double> v) {
     std::sort(v.begin(), v.end());

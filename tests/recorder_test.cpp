@@ -17,6 +17,7 @@
 #include "play/level_play_globals.h"
 #include "play/recorder.h"
 #include "play/replay_events.h"
+#include "replay_fidelity.h"
 #include "test_certificate.h"
 
 namespace pellimar {
@@ -265,6 +266,23 @@ std::vector<json> eventsOfType(const json& doc, const std::string& type) {
   for (const json& ev : doc["events"])
     if (ev["t"] == type) out.push_back(ev);
   return out;
+}
+
+// Played back as the replay player plays it, the document leaves every object that is
+// still there within a unit of its last sample: the sliding platform, the jewels that
+// fell, the pictures that never moved.
+TEST_F(RecorderPlay, ItsDocumentPlaysBackToTheLastSamples) {
+  buildScriptLevel();
+  json doc = playScript();
+  std::string why;
+  auto read = readReplayDocument(doc.dump(), why);
+  ASSERT_TRUE(read) << why;
+  auto document = std::make_shared<const ReplayDocument>(std::move(*read));
+  auto fit = fitReplay(document->sw, document->sh, screenWidth, screenHeight);
+  ASSERT_TRUE(fit);
+  auto fidelity = pellimar_test::replayFidelity(document, *fit, platform::make<platform::Group>(), e().frameMs());
+  EXPECT_EQ(fidelity.objects, 8) << "background, three platforms, shelf and three jewels; the icons are gone";
+  EXPECT_LE(fidelity.worstOff, 1);
 }
 
 // The same play under three limits: the default keeps everything, 3 keeps every
