@@ -150,8 +150,7 @@ std::optional<ReplayDocument> readReplayDocument(std::string_view text, std::str
     else
       ++doc.skippedEvents;
   }
-  // Every recording starts with its "b"; with nothing to play the player would restart
-  // on every frame.
+  // With nothing to play the player would restart on every frame.
   if (doc.events.empty()) {
     why = "no events to play";
     return std::nullopt;

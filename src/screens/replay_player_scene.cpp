@@ -31,6 +31,12 @@ constexpr double kIdleControlScale = 0.8;
 constexpr const char* kRestarting = "Replay restarting...";
 constexpr double kRestartMessageMs = 2000;
 
+BitmapTextOptions centredLines() {
+  BitmapTextOptions o;
+  o.lineAlign = "CENTER";
+  return o;
+}
+
 void removeAll(Group& view) {
   while (view.numChildren() > 0) view.child(0)->removeSelf();
 }
@@ -50,9 +56,8 @@ void ReplayPlayerState::enter() {
   replayGroup_ = make<Group>();
   view_->insertAt(0, replayGroup_);
 
-  BitmapTextOptions centred;
-  centred.lineAlign = "CENTER";
-  fetchingText = utils::newText(*view_, ZORP_FONT1, "Fetching Replay...", "yellow", 0.28, _W2, screenTop + 55, centred);
+  fetchingText =
+      utils::newText(*view_, ZORP_FONT1, "Fetching Replay...", "yellow", 0.28, _W2, screenTop + 55, centredLines());
   fetchingText->setReferencePoint(RefPoint::TopCenter);
   fetchingText->setPosition(_W2, screenTop + 55);
 
@@ -101,7 +106,7 @@ bool ReplayPlayerState::show(ReplayDocument document) {
   playback.emplace(shared, fit->scale, replayGroup_);
   buildControls();
   playedOnText = utils::newText(*view_, ZORP_FONT3, "Played on a " + shared->model, "yellow", 0.5, _W2,
-                                screenBottom - 2);
+                                screenBottom - 2, centredLines());
   playedOnText->setReferencePoint(RefPoint::BottomCenter);
   playedOnText->setPosition(_W2, screenBottom - 2);
   replayReady = true;
