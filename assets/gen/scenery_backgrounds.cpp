@@ -83,12 +83,7 @@ void drawCircus(cairo_t* cr, double w, double h, const CircusTint& t) {
   cairo_close_path(cr);
   cairo_path_t* valance = cairo_copy_path(cr);
   // shadow under the valance
-  paintBlurred(cr, w, h, 5, 0.55, [&](cairo_t* layer) {
-    cairo_translate(layer, 0, 5);
-    cairo_append_path(layer, valance);
-    cairo_set_source_rgb(layer, 0, 0, 0);
-    cairo_fill(layer);
-  });
+  softShadow(cr, w, h, 5, 0.55, valance, 0, 5, RGB{0, 0, 0});
   cairo_new_path(cr);
   cairo_append_path(cr, valance);
   cairo_pattern_t* valanceFill = cairo_pattern_create_linear(0, 0, 0, 38);
@@ -147,12 +142,7 @@ void drawCircus(cairo_t* cr, double w, double h, const CircusTint& t) {
       cairo_line_to(cr, -20, h + 20);
       cairo_close_path(cr);
       cairo_path_t* curbPath = cairo_copy_path(cr);
-      paintBlurred(cr, w, h, 4, 0.5, [&](cairo_t* layer) {
-        cairo_translate(layer, 0, -3);
-        cairo_append_path(layer, curbPath);
-        cairo_set_source_rgb(layer, 0, 0, 0);
-        cairo_fill(layer);
-      });
+      softShadow(cr, w, h, 4, 0.5, curbPath, 0, -3, RGB{0, 0, 0});
       cairo_new_path(cr);
       cairo_append_path(cr, curbPath);
       cairo_path_destroy(curbPath);

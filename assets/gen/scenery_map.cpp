@@ -60,12 +60,7 @@ void drawLayer(cairo_t* cr, double w, double h, const Layer& layer, uint32_t see
   cairo_line_to(cr, w + 2, h + 2);
   cairo_close_path(cr);
   cairo_path_t* path = cairo_copy_path(cr);
-  paintBlurred(cr, w, h, 6, 0.3, [&](cairo_t* c) {
-    cairo_translate(c, 0, -4);
-    cairo_append_path(c, path);
-    cairo_set_source_rgb(c, 0.05, 0.05, 0.1);
-    cairo_fill(c);
-  });
+  softShadow(cr, w, h, 6, 0.3, path, 0, -4, RGB{0.05, 0.05, 0.1});
   cairo_new_path(cr);
   cairo_append_path(cr, path);
   cairo_save(cr);

@@ -15,15 +15,7 @@ namespace {
 const char* kDir = "images/default/level_select/";
 std::string mapPicture(const std::string& f) { return std::string(kDir) + f; }
 
-void softShadow(cairo_t* cr, double w, double h, double radius, double alpha, cairo_path_t* path, double dx,
-                double dy) {
-  paintBlurred(cr, w, h, radius, alpha, [&](cairo_t* c) {
-    cairo_translate(c, dx, dy);
-    cairo_append_path(c, path);
-    cairo_set_source_rgb(c, 0.08, 0.04, 0.15);
-    cairo_fill(c);
-  });
-}
+const RGB kShadow{0.08, 0.04, 0.15};
 
 // ---------------------------------------------------------------- banner
 struct BannerInfo {
@@ -57,7 +49,7 @@ void drawBanner(cairo_t* cr, double w, double h, const BannerInfo& b) {
     cairo_line_to(cr, inner, ty + bandH * 0.9 + 2);
     cairo_close_path(cr);
     cairo_path_t* p = cairo_copy_path(cr);
-    softShadow(cr, w, h, 3, 0.45, p, 0, 3);
+    softShadow(cr, w, h, 3, 0.45, p, 0, 3, kShadow);
     cairo_new_path(cr);
     cairo_append_path(cr, p);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, ty, 0, ty + bandH);
@@ -85,7 +77,7 @@ void drawBanner(cairo_t* cr, double w, double h, const BannerInfo& b) {
   for (double x = x1; x >= x0 - 0.01; x -= 1) cairo_line_to(cr, x, top + bandH + arc(x));
   cairo_close_path(cr);
   cairo_path_t* band = cairo_copy_path(cr);
-  softShadow(cr, w, h, 4, 0.5, band, 0, 4);
+  softShadow(cr, w, h, 4, 0.5, band, 0, 4, kShadow);
   cairo_new_path(cr);
   cairo_append_path(cr, band);
   cairo_pattern_t* g = cairo_pattern_create_linear(0, top, 0, top + bandH + 9);
@@ -140,7 +132,7 @@ void drawBanner(cairo_t* cr, double w, double h, const BannerInfo& b) {
   const double tabW = 76, tabH = 22, tabX = cx - tabW / 2, tabY = top - tabH + 4;
   roundRect(cr, tabX, tabY, tabW, tabH, 8);
   cairo_path_t* tab = cairo_copy_path(cr);
-  softShadow(cr, w, h, 2.5, 0.4, tab, 0, 2);
+  softShadow(cr, w, h, 2.5, 0.4, tab, 0, 2, kShadow);
   cairo_new_path(cr);
   cairo_append_path(cr, tab);
   cairo_pattern_t* tg = cairo_pattern_create_linear(0, tabY, 0, tabY + tabH);
@@ -383,7 +375,7 @@ ART_GENERATOR(scenery_locked_title) {
   art::image(mapPicture("Locked_Title_210x88.png"), 210, 88, [](cairo_t* cr, double w, double h) {
     roundRect(cr, 5, 4, w - 10, h - 11, 14);
     cairo_path_t* plate = cairo_copy_path(cr);
-    softShadow(cr, w, h, 3, 0.5, plate, 0, 3);
+    softShadow(cr, w, h, 3, 0.5, plate, 0, 3, kShadow);
     cairo_new_path(cr);
     cairo_append_path(cr, plate);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 4, 0, h - 7);

@@ -168,13 +168,7 @@ ART_GENERATOR(scenery_title_ground) {
       cairo_close_path(cr);
       cairo_path_t* path = cairo_copy_path(cr);
       // soft shadow of this layer on the one behind
-      if (layer > 0)
-        paintBlurred(cr, w, h, 5, 0.35, [&](cairo_t* c) {
-          cairo_translate(c, 0, -3);
-          cairo_append_path(c, path);
-          cairo_set_source_rgb(c, 0.1, 0.2, 0.15);
-          cairo_fill(c);
-        });
+      if (layer > 0) softShadow(cr, w, h, 5, 0.35, path, 0, -3, RGB{0.1, 0.2, 0.15});
       cairo_new_path(cr);
       cairo_append_path(cr, path);
       cairo_pattern_t* p = cairo_pattern_create_linear(0, hill.base - hill.amp, 0, h);

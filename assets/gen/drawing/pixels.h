@@ -1,6 +1,6 @@
 #pragma once
 // Work at the pixel size of the picture being written (1x, @2x or @4x): a colour
-// function evaluated per pixel, and soft blurred layers.
+// function evaluated per pixel, soft blurred layers and soft shadows.
 #include <cairo.h>
 
 #include <algorithm>
@@ -117,6 +117,17 @@ void paintBlurred(cairo_t* cr, double w, double h, double radius, double alpha, 
   cairo_paint_with_alpha(cr, alpha);
   cairo_restore(cr);
   cairo_surface_destroy(img);
+}
+
+// The soft shadow of a path, shifted by (dx, dy): the path filled in colour, blurred.
+inline void softShadow(cairo_t* cr, double w, double h, double radius, double alpha, cairo_path_t* path, double dx,
+                       double dy, RGB colour) {
+  paintBlurred(cr, w, h, radius, alpha, [&](cairo_t* layer) {
+    cairo_translate(layer, dx, dy);
+    cairo_append_path(layer, path);
+    cairo_set_source_rgb(layer, colour.r, colour.g, colour.b);
+    cairo_fill(layer);
+  });
 }
 
 }  // namespace drawing
