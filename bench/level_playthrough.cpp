@@ -124,9 +124,11 @@ int main() {
   std::printf("%-6s %-28s %7s %9s %9s %9s %9s %7s\n", "level", "title", "jewels", "sim x", "phys ms", "logic ms",
               "draw ms", "ended");
   Result total;
+  int levelsPlayed = 0;
   for (int s = 1; s <= pellimar::stagesLength(); ++s) {
     for (int l = 1; l <= pellimar::stages[static_cast<size_t>(s)].levelCount(); ++l) {
       Result r = play(e, s, l);
+      ++levelsPlayed;
       double f = r.frames > 0 ? r.frames : 1;
       std::printf("%d-%-4d %-28s %7d %9.0f %9.4f %9.4f %9.3f %7s\n", s, l,
                   pellimar::stages[static_cast<size_t>(s)].level_text[l][0].substr(0, 28).c_str(), r.jewels,
@@ -150,7 +152,7 @@ int main() {
   std::printf("\ntotal: %.0f simulated s in %.2f wall s: %.0fx real time without drawing\n", total.simSeconds,
               total.wallMs / 1000, total.simSeconds * 1000 / total.wallMs);
   std::printf("per frame: physics %.4f ms, game logic %.4f ms, drawing %.3f ms (a frame is %.1f ms)\n",
-              total.physics / f, total.logic / f, total.draw / 47, e.frameMs());
+              total.physics / f, total.logic / f, total.draw / levelsPlayed, e.frameMs());
   std::printf("start-up to the first frame: %.1f ms\n", startupMs);
   struct rusage ru;
   getrusage(RUSAGE_SELF, &ru);
