@@ -567,11 +567,7 @@ ART_GENERATOR(play_level_tool) {
   });
 
   art::image(kDir + "level_tool_bubble_40x32.png", 40, 32, [](cairo_t* cr, double w, double h) {
-    cairo_save(cr);
-    cairo_translate(cr, w / 2, h / 2);
-    cairo_scale(cr, w / 2 - 1.5, h / 2 - 1.5);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-    cairo_restore(cr);
+    ellipsePath(cr, w / 2, h / 2, w / 2 - 1.5, h / 2 - 1.5);
     cairo_pattern_t* p = cairo_pattern_create_radial(w * 0.42, h * 0.38, 1, w / 2, h / 2, w / 2);
     addStop(p, 0, rgb(250, 255, 225), 0.95);
     addStop(p, 0.6, rgb(215, 250, 160), 0.9);
@@ -580,11 +576,7 @@ ART_GENERATOR(play_level_tool) {
     setColour(cr, rgb(110, 165, 50), 0.7);
     cairo_set_line_width(cr, 1.1);
     cairo_stroke(cr);
-    cairo_save(cr);
-    cairo_translate(cr, w * 0.4, h * 0.3);
-    cairo_scale(cr, 9, 4.5);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-    cairo_restore(cr);
+    ellipsePath(cr, w * 0.4, h * 0.3, 9, 4.5);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
     cairo_fill(cr);
   });

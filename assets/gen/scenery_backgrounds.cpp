@@ -120,11 +120,7 @@ void drawCircus(cairo_t* cr, double w, double h, const CircusTint& t) {
   cairo_clip(cr);
   // floor
   cairo_new_path(cr);
-  cairo_save(cr);
-  cairo_translate(cr, w / 2, ry + 40);
-  cairo_scale(cr, rx, 52);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-  cairo_restore(cr);
+  ellipsePath(cr, w / 2, ry + 40, rx, 52);
   cairo_pattern_t* floorFill = cairo_pattern_create_linear(0, ry - 14, 0, h);
   addStop(floorFill, 0, hex(0xd9a766));
   addStop(floorFill, 1, hex(0x9a6436));
@@ -159,11 +155,7 @@ void drawCircus(cairo_t* cr, double w, double h, const CircusTint& t) {
   }
   // inner floor visible in front of the curb
   cairo_new_path(cr);
-  cairo_save(cr);
-  cairo_translate(cr, w / 2, h + 40);
-  cairo_scale(cr, rx - 10, 44);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-  cairo_restore(cr);
+  ellipsePath(cr, w / 2, h + 40, rx - 10, 44);
   cairo_pattern_t* innerFloor = cairo_pattern_create_linear(0, h - 10, 0, h);
   addStop(innerFloor, 0, hex(0xe2b473));
   addStop(innerFloor, 1, hex(0xc08748));

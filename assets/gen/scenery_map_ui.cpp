@@ -189,11 +189,7 @@ void block(cairo_t* cr, double x, double y, double w, double h, RGB col, double 
 void drawBuilding(cairo_t* cr, double w, double h) {
   // ground shadow
   paintBlurred(cr, w, h, 4, 0.5, [&](cairo_t* c) {
-    cairo_save(c);
-    cairo_translate(c, 80, 127);
-    cairo_scale(c, 66, 7);
-    cairo_arc(c, 0, 0, 1, 0, 2 * kPi);
-    cairo_restore(c);
+    ellipsePath(c, 80, 127, 66, 7);
     cairo_set_source_rgb(c, 0.1, 0.05, 0.15);
     cairo_fill(c);
   });

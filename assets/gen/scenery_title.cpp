@@ -263,11 +263,7 @@ ART_GENERATOR(scenery_title_clouds) {
 namespace {
 void gemShadow(cairo_t* cr, double w, double h, double x, double y, double rx, double ry) {
   paintBlurred(cr, w, h, 4, 0.45, [&](cairo_t* c) {
-    cairo_save(c);
-    cairo_translate(c, x, y);
-    cairo_scale(c, rx, ry);
-    cairo_arc(c, 0, 0, 1, 0, 2 * kPi);
-    cairo_restore(c);
+    ellipsePath(c, x, y, rx, ry);
     cairo_set_source_rgb(c, 0.15, 0.05, 0.25);
     cairo_fill(c);
   });
