@@ -182,10 +182,7 @@ void onScoreAnswer(std::optional<json> carried, const HttpResponse& r) {
     return;
   }
   acknowledgeScore(*s);
-  if (s->ScoreId && carried) {
-    (*carried)["ScoreId"] = *s->ScoreId;
-    reportReplay(*s->ScoreId, std::move(*carried));
-  }
+  if (s->ScoreId && carried) reportReplay(*s->ScoreId, std::move(*carried));
 }
 
 void onReplayUploadAnswer(const HttpResponse& r) {
