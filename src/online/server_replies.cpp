@@ -55,21 +55,24 @@ std::optional<double> clampedNumber(const json& v, double lo, double hi) {
   return std::clamp(*d, lo, hi);
 }
 
+// A ScoreId field must be a number; one outside the ids' range (0 too) is no id, so no
+// replay is asked for or uploaded under it.
+std::optional<std::optional<std::int64_t>> scoreIdField(const json& v) {
+  if (!v.is_number()) return std::nullopt;
+  return readScoreId(v);
+}
+
 std::optional<leaderboard_entry> readEntry(const json& e) {
   if (!e.is_object()) return std::nullopt;
   leaderboard_entry out;
   auto score = [](const json& v) { return clampedNumber(v, -kLargestScore, kLargestScore); };
-  auto id = [](const json& v) -> std::optional<std::optional<std::int64_t>> {
-    if (!v.is_number()) return std::nullopt;
-    return readScoreId(v);  // a number outside the ids' range: no replay to ask for
-  };
   // A UID that is no id gives the row no picture and no challenge, nothing worse.
   out.UID = reply::digitsId(e, "UID", kMaxUserIdDigits).value_or("");
   std::string name;
   std::optional<std::int64_t> scoreId;
   if (!optionalField(e, "Name", name, text) ||
       !optionalField(e, "ScorePoints", out.ScorePoints, score) || !optionalField(e, "ScoreTime", out.ScoreTime, score) ||
-      !optionalField(e, "HasReplay", out.HasReplay, boolean) || !optionalField(e, "ScoreId", scoreId, id))
+      !optionalField(e, "HasReplay", out.HasReplay, boolean) || !optionalField(e, "ScoreId", scoreId, scoreIdField))
     return std::nullopt;
   out.Name = screenText(name, kMaxNameBytes);
   out.ScoreId = scoreId;
@@ -159,12 +162,8 @@ std::optional<leaderboard_reply> readLeaderboardReply(const json& reply) {
 std::optional<score_reply> readScoreReply(const json& reply) {
   score_reply out;
   std::optional<std::int64_t> scoreId;
-  auto id = [](const json& v) -> std::optional<std::optional<std::int64_t>> {
-    if (!v.is_number()) return std::nullopt;
-    return readScoreId(v);  // 0 or out of range: stored under no id, so no replay goes up
-  };
   if (!optionalField(reply, "newPersonalBest", out.newPersonalBest, boolean) ||
-      !optionalField(reply, "ScoreId", scoreId, id) || !readToast(reply, out.toast))
+      !optionalField(reply, "ScoreId", scoreId, scoreIdField) || !readToast(reply, out.toast))
     return std::nullopt;
   out.ScoreId = scoreId;
   return out;
