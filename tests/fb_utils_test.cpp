@@ -397,6 +397,30 @@ TEST_F(SocialTest, WithoutTheSettingsTheClientIsInert) {
   EXPECT_EQ(GetfbSavedData().fbNumStartup, 1);  // the record is still loaded and counted
 }
 
+TEST_F(SocialTest, OnlyAStatus0AnswerCountsTheRegistration) {
+  start();
+  // Every login registers the player again, so each answer gets its own login.
+  const FakeAnswer refusals[] = {
+      FakeAnswer::json(R"({"status":1})"),   FakeAnswer::json(R"({"status":"0"})"),
+      FakeAnswer::json(R"({"ok":true})"),    FakeAnswer::json(R"([{"status":0}])"),
+      FakeAnswer::text("<html>0</html>"),
+  };
+  for (const FakeAnswer& refusal : refusals) {
+    SCOPED_TRACE(refusal.body);
+    server_->route("POST", "/kd/s/CP", refusal);
+    const size_t before = commands("Games_NewUser").size();
+    fb::LoginOnly();
+    ASSERT_TRUE(until([&] { return commands("Games_NewUser").size() == before + 1; }));
+    settle();
+    EXPECT_FALSE(GetfbSavedData().fbUploadedToServer);
+    EXPECT_NE(recordFile().find("fbUploadedToServer=false~"), std::string::npos) << recordFile();
+  }
+  server_->route("POST", "/kd/s/CP", FakeAnswer::json(R"({"status":0})"));
+  fb::LoginOnly();
+  ASSERT_TRUE(until([] { return GetfbSavedData().fbUploadedToServer; }));
+  EXPECT_NE(recordFile().find("fbUploadedToServer=true~"), std::string::npos) << recordFile();
+}
+
 TEST_F(SocialTest, TheRegistrationLeavesTheTokenOutOverPlainHttp) {
   start();
   signIn();

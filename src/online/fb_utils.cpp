@@ -15,6 +15,8 @@
 #include "app/utils_server.h"
 #include "online/game_server_command.h"
 #include "online/outside_text.h"
+#include "online/reply_fields.h"
+#include "online/server_replies.h"
 #include "online/social_network.h"
 #include "online/user_id.h"
 #include "platform/engine.h"
@@ -126,10 +128,8 @@ void uploadInfoToServer() {
       std::cout << "uploadInfoToServerListener: Network error" << std::endl;
       return;
     }
-    auto reply = nlohmann::json::parse(r.body, nullptr, false);
-    if (!reply.is_object()) return;
-    auto status = reply.find("status");
-    if (status == reply.end() || !status->is_number() || status->get<double>() != 0) return;
+    auto reply = reply::parseObject(r.body);
+    if (!reply || !statusIsSuccess(*reply)) return;
     m().data.fbUploadedToServer = true;
     save();
   });
