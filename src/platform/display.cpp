@@ -108,18 +108,6 @@ Affine DisplayObject::contentTransform() const {
 }
 
 namespace {
-// The axis-aligned box around a local box mapped by m.
-Bounds mapped(const Bounds& local, const Affine& m) {
-  Bounds out;
-  if (local.empty) return out;
-  for (auto [px, py] : {std::pair{local.xMin, local.yMin}, {local.xMax, local.yMin}, {local.xMax, local.yMax},
-                        {local.xMin, local.yMax}}) {
-    Vec2 p = m.apply(px, py);
-    out.add(p.x, p.y);
-  }
-  return out;
-}
-
 Bounds intersection(const Bounds& a, const Bounds& b) {
   Bounds out;
   if (a.empty || b.empty) return out;

@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace platform {
 
@@ -55,6 +56,18 @@ struct Affine {
     return {cs * sx, sn * sx, -sn * sy, cs * sy, x, y};
   }
 };
+
+// The axis-aligned box around a box mapped by m (a turned box grows to hold its corners).
+inline Bounds mapped(const Bounds& box, const Affine& m) {
+  Bounds out;
+  if (box.empty) return out;
+  for (Vec2 corner : {Vec2{box.xMin, box.yMin}, Vec2{box.xMax, box.yMin}, Vec2{box.xMax, box.yMax},
+                      Vec2{box.xMin, box.yMax}}) {
+    Vec2 p = m.apply(corner.x, corner.y);
+    out.add(p.x, p.y);
+  }
+  return out;
+}
 
 struct Color {
   double r = 1, g = 1, b = 1, a = 1;  // 0..1

@@ -163,12 +163,7 @@ void Renderer::strokeSegment(Vec2 a, Vec2 b, double width, const Affine& m, cons
 }
 
 bool Renderer::pushClip(const Bounds& local, const Affine& m) {
-  Bounds px;
-  for (auto [x, y] : {std::pair{local.xMin, local.yMin}, {local.xMax, local.yMin}, {local.xMax, local.yMax},
-                      {local.xMin, local.yMax}}) {
-    Vec2 p = m.apply(x, y);
-    px.add(p.x, p.y);
-  }
+  Bounds px = mapped(local, m);
   // Edges round to the nearest pixel, so clips that meet neither overlap nor leave a gap.
   int x0 = static_cast<int>(std::lround(px.xMin)), y0 = static_cast<int>(std::lround(px.yMin));
   SDL_Rect want{x0, y0, static_cast<int>(std::lround(px.xMax)) - x0, static_cast<int>(std::lround(px.yMax)) - y0};
