@@ -125,11 +125,7 @@ std::string LoopbackRedirect::begin(RedirectRequest request, Callback done) {
 void LoopbackRedirect::cancel() {
   if (!waiting()) return;
   finish(RedirectFailure::Cancelled, {});
-  outcomeReady_ = false;
-  Callback cb = std::move(done_);
-  done_ = nullptr;
-  RedirectOutcome o = std::move(outcome_);
-  if (cb) cb(o);
+  deliver();
 }
 
 void LoopbackRedirect::closeListener() {
@@ -242,8 +238,11 @@ void LoopbackRedirect::poll() {
     if (c.fd >= 0 && c.idleTooLong()) c.close();
   }
   std::erase_if(clients_, [](const Client& c) { return c.fd < 0; });
-  if (!outcomeReady_) return;
-  // The callback may begin the next sign-in.
+  if (outcomeReady_) deliver();
+}
+
+void LoopbackRedirect::deliver() {
+  // The callback may begin the next sign-in: nothing of this one is left for it to see.
   outcomeReady_ = false;
   Callback cb = std::move(done_);
   done_ = nullptr;

@@ -86,6 +86,8 @@ class LoopbackRedirect {
   void answer(Client& c);
   void writeTo(Client& c);
   void finish(RedirectFailure failure, std::map<std::string, std::string> query);
+  // Hands the outcome finish() found to the callback, once.
+  void deliver();
 
   Clock now_;
   int listenFd_ = -1;
