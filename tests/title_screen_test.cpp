@@ -120,6 +120,38 @@ TEST_F(TitleScreenTest, OpenPopupBlocksTheControlsButNotTheMusicSwitch) {
   EXPECT_EQ(e().scenes().currentName(), "level_select");
 }
 
+// The social icon opens the page its setting names, and only a plain web page.
+TEST_F(TitleScreenTest, SocialIconOpensOnlyAWebPage) {
+  struct Row {
+    const char* setting;
+    bool opened;
+  };
+  const Row rows[] = {
+      {"https://social.example/pellimar", true},
+      {"http://social.example/p?x=1", true},
+      {"", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"social.example/p", false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.setting);
+    ASSERT_TRUE(platform::writeTextFileAtomic(platform::documentsPath("settings.txt"),
+                                              std::string("social_page_url=") + r.setting + "\n"));
+    enter("title_screen");
+    auto icon = image("btn_facebook_128x128.png");
+    ASSERT_TRUE(icon);
+    const size_t before = platform::openedURLs().size();
+    auto presses = [this] { return std::count(serviceLog_.calls.begin(), serviceLog_.calls.end(), "analytics FB Button"); };
+    const auto pressed = presses();
+    tap(icon->x(), icon->y());
+    EXPECT_EQ(presses(), pressed + 1) << "the press counts whatever the setting";
+    ASSERT_EQ(platform::openedURLs().size(), before + (r.opened ? 1 : 0));
+    if (r.opened) EXPECT_EQ(platform::openedURLs().back(), r.setting);
+    enter("stand_in");
+  }
+}
+
 TEST_F(TitleScreenTest, PlayOpensTheMapAtTheLastStagePlayedOrStageOne) {
   pellimar::_playtomic_enabled = true;
   struct Row {

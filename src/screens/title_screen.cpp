@@ -27,6 +27,7 @@
 #include "platform/renderer.h"
 #include "platform/text_box.h"
 #include "platform/utf8.h"
+#include "platform/web_address.h"
 #include "screens/screen_widgets.h"
 
 namespace pellimar {
@@ -275,8 +276,9 @@ void TitleScreenScene::entered(Group& view) {
   auto social = picture(*g, "btn_facebook_128x128.png", 32, 32, screenLeft + 25, screenTop + 25);
   makePressable(social, [](TouchEvent&) {
     logEventBoth("FB Button");
+    // A setting, so only a plain web page: nothing the browser would hand to another program.
     std::string url = setting("social_page_url");
-    if (!url.empty()) platform::openURL(url);
+    if (platform::isWebAddress(url)) platform::openURL(url);
   }, mainButtonPress());
   spinIcon(social, 300);
   auto micro = picture(*g, "btn_twitter_128x128.png", 32, 32, screenLeft + 25, screenTop + 25 + 45);
