@@ -1,13 +1,14 @@
 // The placeholder scene entered by name: a grey screen over the whole visible area, left
 // for the stage map at the first touch of any phase, with nothing left behind.
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/engine.h"
+#include "rgba_picture.h"
 #include "screen_fixture.h"
 
 namespace pellimar {
@@ -15,30 +16,6 @@ namespace {
 
 using pellimar_test::HeadlessEngine;
 using pellimar_test::ScreenTest;
-
-// A screenshot of what the screen shows now, read back as RGBA.
-class Screenshot {
- public:
-  Screenshot(platform::Engine& e, const std::string& file) {
-    if (!e.saveScreenshot(file)) return;
-    if (SDL_Surface* raw = IMG_Load(file.c_str())) {
-      s_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-      SDL_FreeSurface(raw);
-    }
-  }
-  ~Screenshot() {
-    if (s_) SDL_FreeSurface(s_);
-  }
-  Screenshot(const Screenshot&) = delete;
-  Screenshot& operator=(const Screenshot&) = delete;
-  bool ok() const { return s_ != nullptr; }
-  int width() const { return s_->w; }
-  int height() const { return s_->h; }
-  const Uint8* at(int x, int y) const { return static_cast<const Uint8*>(s_->pixels) + y * s_->pitch + x * 4; }
-
- private:
-  SDL_Surface* s_ = nullptr;
-};
 
 // Counts its visits; stands in for the stage map.
 class CountingScene : public platform::Scene {
@@ -115,13 +92,15 @@ TEST(DummySceneLook, GreyOverTheWholeVisibleArea) {
     h.frames(15);
     ASSERT_EQ(h.engine().scenes().currentName(), "dummy_scene");
     ASSERT_FALSE(h.engine().scenes().transitioning());
-    Screenshot shot(h.engine(), h.dir().file("dummy.png"));
+    const std::string file = h.dir().file("dummy.png");
+    ASSERT_TRUE(h.engine().saveScreenshot(file));
+    pellimar_test::RgbaPicture shot(file);
     ASSERT_TRUE(shot.ok());
     const int w = shot.width(), ht = shot.height();
     const std::pair<int, int> spots[] = {{w / 2, ht / 2}, {0, 0}, {w - 1, ht - 1}};
     for (auto [x, y] : spots) {
       SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
-      const Uint8* p = shot.at(x, y);
+      const uint8_t* p = shot.at(x, y);
       EXPECT_NEAR(p[0], 128, 1);
       EXPECT_NEAR(p[1], 128, 1);
       EXPECT_NEAR(p[2], 128, 1);

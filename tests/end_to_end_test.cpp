@@ -1,11 +1,11 @@
 // The game binary played headless as a player would: title, Play, the map, level 1-1's
 // popup, four jewels stacked, the results, Next, and the back key to the map; and the
 // online challenge, with and without a login, and played through the fake game server.
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,12 +15,14 @@
 #include "fake_game_server.h"
 #include "fake_maker_routes.h"
 #include "fake_server.h"
+#include "rgba_picture.h"
 #include "test_certificate.h"
 #include "test_support.h"
 
 namespace {
 
 using pellimar_test::readFile;
+using pellimar_test::RgbaPicture;
 using pellimar_test::runGame;
 using pellimar_test::TempDir;
 
@@ -74,42 +76,22 @@ TEST(EndToEnd, OnlineChallengeOpensWithoutALoginOnlyInTheSimulator) {
     std::ofstream(scriptFile) << "1600 touch began 160 344\n1650 touch ended 160 344\n2500 shot " << shot << "\n";
     auto run = runGame(dir, {"--headless", "--userdir", dir.file("user"), "--device", c.device, "--script", scriptFile});
     ASSERT_EQ(run.status, 0) << run.err;
-    SDL_Surface* s = IMG_Load(shot.c_str());
-    ASSERT_NE(s, nullptr);
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    RgbaPicture picture(shot);
+    ASSERT_TRUE(picture.ok());
     // Content (20, 400): the fourth row of the table, left of where the popup would be.
-    const Uint8* p = static_cast<const Uint8*>(rgba->pixels) + 800 * rgba->pitch + 40 * 4;
+    const uint8_t* p = picture.at(40, 800);
     bool row = p[0] == 249 && p[1] == 216 && p[2] == 193;
     EXPECT_EQ(row, c.opened);
-    SDL_FreeSurface(rgba);
-    SDL_FreeSurface(s);
   }
 }
 
-// A picture file's pixels, RGBA, for reading colours at content points.
-class Picture {
- public:
-  explicit Picture(const std::string& file) {
-    if (SDL_Surface* s = IMG_Load(file.c_str())) {
-      rgba_ = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-      SDL_FreeSurface(s);
-    }
-  }
-  ~Picture() { SDL_FreeSurface(rgba_); }
-  Picture(const Picture&) = delete;
-  Picture& operator=(const Picture&) = delete;
-  bool ok() const { return rgba_ != nullptr; }
-  // The colour at a point of the default 320 x 480 content shown on 640 x 960 pixels.
-  std::array<int, 3> at(double x, double y) const {
-    const int px = std::clamp(static_cast<int>(x * 2), 0, rgba_->w - 1);
-    const int py = std::clamp(static_cast<int>(y * 2), 0, rgba_->h - 1);
-    const Uint8* p = static_cast<const Uint8*>(rgba_->pixels) + py * rgba_->pitch + px * 4;
-    return {p[0], p[1], p[2]};
-  }
-
- private:
-  SDL_Surface* rgba_ = nullptr;
-};
+// The colour at a point of the default 320 x 480 content shown on 640 x 960 pixels.
+std::array<int, 3> contentColour(const RgbaPicture& picture, double x, double y) {
+  const int px = std::clamp(static_cast<int>(x * 2), 0, picture.width() - 1);
+  const int py = std::clamp(static_cast<int>(y * 2), 0, picture.height() - 1);
+  const uint8_t* p = picture.at(px, py);
+  return {p[0], p[1], p[2]};
+}
 
 // The daily challenge through the fake game server, as a player would: Online Challenge
 // on the title screen, the board (both tabs, scrolled), Play, the four jewels let go side
@@ -208,7 +190,7 @@ TEST(EndToEnd, PlayTheDailyChallengeThroughTheFakeServer) {
   // four objects, at their last recorded place), the 8x picture shows it, and the 1x
   // picture, from before the first drop, does not. The recording's 320 x 480 sits at
   // scale 395/480 from (28.33, 10).
-  Picture early(dir.file("replay_1x.png")), late(dir.file("replay_8x.png"));
+  RgbaPicture early(dir.file("replay_1x.png")), late(dir.file("replay_8x.png"));
   ASSERT_TRUE(early.ok() && late.ok());
   const auto& objects = (*uploaded)["objects"];
   const double s = 395.0 / 480, fitX = 320 * (1 - s) / 2, fitY = 480 * (1 - s) / 2 - 32.5;
@@ -219,7 +201,7 @@ TEST(EndToEnd, PlayTheDailyChallengeThroughTheFakeServer) {
       for (const auto& rec : ev["o"])
         if (rec["id"] == id && rec.contains("d")) d = rec["d"], h = rec["h"];
     ASSERT_GE(d, 0);
-    const auto a = early.at(fitX + d * s, fitY + h * s), b = late.at(fitX + d * s, fitY + h * s);
+    const auto a = contentColour(early, fitX + d * s, fitY + h * s), b = contentColour(late, fitX + d * s, fitY + h * s);
     EXPECT_GT(std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]), 90)
         << "the same colour before and after the drop at " << d << ", " << h;
   }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +16,7 @@
 #include "platform/alerts.h"
 #include "platform/files.h"
 #include "platform/text_box.h"
+#include "rgba_picture.h"
 #include "screen_fixture.h"
 #include "screens/title_screen.h"
 
@@ -268,16 +268,13 @@ double luminance(const uint8_t* p);
 // Dark pixels (the letters) inside a rectangle of content units in a screenshot of the
 // default 640 x 960 screen.
 int darkPixels(const std::string& png, double x0, double y0, double x1, double y1) {
-  SDL_Surface* loaded = IMG_Load(png.c_str());
-  if (!loaded) return -1;
-  SDL_Surface* img = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  const double scale = img->w / 320.0;
+  pellimar_test::RgbaPicture img(png);
+  if (!img.ok()) return -1;
+  const double scale = img.width() / 320.0;
   int n = 0;
-  for (int y = static_cast<int>(y0 * scale); y < static_cast<int>(y1 * scale) && y < img->h; ++y)
-    for (int x = static_cast<int>(x0 * scale); x < static_cast<int>(x1 * scale) && x < img->w; ++x)
-      n += luminance(static_cast<uint8_t*>(img->pixels) + y * img->pitch + x * 4) < 0.2;
-  SDL_FreeSurface(img);
+  for (int y = static_cast<int>(y0 * scale); y < static_cast<int>(y1 * scale) && y < img.height(); ++y)
+    for (int x = static_cast<int>(x0 * scale); x < static_cast<int>(x1 * scale) && x < img.width(); ++x)
+      n += luminance(img.at(x, y)) < 0.2;
   return n;
 }
 
@@ -315,11 +312,9 @@ TEST_F(TitleScreenTest, CornerTextsStandOutFromTheGround) {
   ASSERT_TRUE(texts[0]->parent());
   const std::string shot = h_->dir().file("title.png");
   ASSERT_TRUE(e().captureToFile(*texts[0]->parent(), shot));
-  SDL_Surface* loaded = IMG_Load(shot.c_str());
-  ASSERT_TRUE(loaded);
-  SDL_Surface* img = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  const double scale = img->w / pellimar::screenWidth;  // the capture covers the visible area
+  pellimar_test::RgbaPicture img(shot);
+  ASSERT_TRUE(img.ok());
+  const double scale = img.width() / pellimar::screenWidth;  // the capture covers the visible area
   for (auto& t : texts) {
     SCOPED_TRACE(t->text());
     platform::Bounds b = t->contentBounds();
@@ -328,15 +323,13 @@ TEST_F(TitleScreenTest, CornerTextsStandOutFromTheGround) {
          y < static_cast<int>((b.yMax - pellimar::screenTop) * scale); ++y)
       for (int x = static_cast<int>((b.xMin - pellimar::screenLeft) * scale);
            x < static_cast<int>((b.xMax - pellimar::screenLeft) * scale); ++x)
-        if (x >= 0 && y >= 0 && x < img->w && y < img->h)
-          lum.push_back(luminance(static_cast<uint8_t*>(img->pixels) + y * img->pitch + x * 4));
+        if (x >= 0 && y >= 0 && x < img.width() && y < img.height()) lum.push_back(luminance(img.at(x, y)));
     ASSERT_GT(lum.size(), 20u);
     std::sort(lum.begin(), lum.end());
     // The letters are the brightest pixels of their box; the ground around them the middle ones.
     const double letters = lum[lum.size() * 97 / 100], ground = lum[lum.size() / 2];
     EXPECT_GE((letters + 0.05) / (ground + 0.05), 3.0) << "letters " << letters << ", ground " << ground;
   }
-  SDL_FreeSurface(img);
 }
 
 }  // namespace
