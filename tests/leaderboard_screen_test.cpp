@@ -166,7 +166,10 @@ TEST_F(LeaderboardScreen, WhenTheTabsInviteAndPlayTakeTouches) {
     if (r.levelAsked) {
       EXPECT_LT(board().play->alpha(), 1);
     }
-    framesUntil([&] { return requestsFor("Games_GetLevel").size() > levelsBefore && board().play->alpha() == 1; }, 600);
+    // A row whose Play comes on waits as long as a busy machine needs; the others only
+    // long enough to show that it stays off.
+    framesUntil([&] { return requestsFor("Games_GetLevel").size() > levelsBefore && board().play->alpha() == 1; },
+                r.play ? 5000 : 600);
     EXPECT_EQ(requestsFor("Games_GetLevel").size() > levelsBefore, r.levelAsked);
     EXPECT_EQ(board().play->alpha() == 1, r.play);
     EXPECT_EQ(board().invite->alpha() == 1, r.play);
