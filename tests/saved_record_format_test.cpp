@@ -166,6 +166,47 @@ TEST(SavedRecordWriter, ScalarsAndTables) {
   EXPECT_EQ(encodeRecord(r), "s=Simple Start~b=false~t:one=1~t:two=true~t:three=3rd~");
 }
 
+// Keys are looked up through an index beside the elements: after an erase, every key
+// behind it must still find its own element, and a key set again goes to the end.
+TEST(SavedRecordFields, EraseKeepsTheOrderAndEveryOtherLookup) {
+  Record r = rec({{"a", num(1)}, {"b", num(2)}, {"c", num(3)}, {"d", num(4)}});
+  EXPECT_TRUE(r.erase("b"));
+  EXPECT_FALSE(r.erase("b"));
+  EXPECT_FALSE(r.erase("never"));
+  EXPECT_EQ(r.find("b"), nullptr);
+  for (const auto& [name, value] : {std::pair{"a", 1}, {"c", 3}, {"d", 4}}) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(r.find(name), nullptr);
+    EXPECT_EQ(*r.find(name), num(value));
+  }
+  r.set("c", num(30));
+  r.set("b", num(20));
+  EXPECT_EQ(r, rec({{"a", num(1)}, {"c", num(30)}, {"d", num(4)}, {"b", num(20)}}));
+  EXPECT_TRUE(r.erase("a"));
+  EXPECT_TRUE(r.erase("b"));
+  EXPECT_EQ(r, rec({{"c", num(30)}, {"d", num(4)}}));
+}
+
+TEST(SavedRecordTables, NumberKeysByValueAndEraseKeepsEveryOtherLookup) {
+  Table t = tab({{Number(0), "zero"}, {std::string("0"), "text"}, {Number(2), "two"}, {Number(3), "three"}});
+  // A number key is the same key whatever its spelling; a text key of digits is another.
+  ASSERT_NE(t.find(Number(-0.0)), nullptr);
+  EXPECT_EQ(*t.find(Number(-0.0)), Value("zero"));
+  EXPECT_EQ(*t.find(Number::withText(2, "02")), Value("two"));
+  EXPECT_EQ(*t.find(std::string("0")), Value("text"));
+  EXPECT_EQ(t.find(std::string("2")), nullptr);
+
+  EXPECT_TRUE(t.erase(Number(-0.0)));
+  EXPECT_FALSE(t.erase(Number(0)));
+  EXPECT_EQ(t.size(), 3u);
+  EXPECT_EQ(*t.find(std::string("0")), Value("text"));
+  EXPECT_EQ(*t.find(Number(2)), Value("two"));
+  EXPECT_EQ(*t.find(Number(3)), Value("three"));
+  t.set(Number(0), "again");
+  t.set(Number(2), "twice");
+  EXPECT_EQ(t, tab({{std::string("0"), "text"}, {Number(2), "twice"}, {Number(3), "three"}, {Number(0), "again"}}));
+}
+
 class SavedRecordCommaLocale : public ::testing::Test {
  protected:
   void SetUp() override {
