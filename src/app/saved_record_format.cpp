@@ -103,6 +103,15 @@ std::string keyIdentity(const TableKey& key) {
   return std::string(bytes, sizeof bytes);
 }
 
+// Forgets one entry of a position index and closes the gap its element left behind it.
+void dropFromIndex(std::unordered_map<std::string, size_t>& index,
+                   std::unordered_map<std::string, size_t>::iterator entry) {
+  const size_t gap = entry->second;
+  index.erase(entry);
+  for (auto& [identity, position] : index)
+    if (position > gap) --position;
+}
+
 }  // namespace
 
 void Table::set(const TableKey& key, Value value) {
@@ -120,8 +129,7 @@ bool Table::erase(const TableKey& key) {
   auto it = index_.find(keyIdentity(key));
   if (it == index_.end()) return false;
   elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(it->second));
-  index_.clear();
-  for (size_t i = 0; i < elements_.size(); ++i) index_[keyIdentity(elements_[i].first)] = i;
+  dropFromIndex(index_, it);
   return true;
 }
 
@@ -151,8 +159,7 @@ bool Record::erase(const std::string& key) {
   auto it = index_.find(key);
   if (it == index_.end()) return false;
   fields_.erase(fields_.begin() + static_cast<std::ptrdiff_t>(it->second));
-  index_.clear();
-  for (size_t i = 0; i < fields_.size(); ++i) index_[fields_[i].first] = i;
+  dropFromIndex(index_, it);
   return true;
 }
 
