@@ -2,6 +2,7 @@
 
 #include "app/constants.h"
 #include "app/layout.h"
+#include "app/zorp_fonts.h"
 #include "platform/bitmap_text.h"
 #include "platform/engine.h"
 
@@ -26,7 +27,7 @@ void logdisplay(const std::string& text, const std::string& color, std::optional
   RGB c = it != text_colors.end() ? it->second : RGB{255, 128, 128};
   platform::BitmapTextOptions o;
   o.background = platform::TextBackground{0, 0, 0, 0.8, 30, 30, 30, 30};
-  auto t = std::make_shared<platform::BitmapText>("ZORP_FONT2", std::to_string(g_logLine) + ". " + text, c.r, c.g, c.b,
+  auto t = std::make_shared<platform::BitmapText>(ZORP_FONT2, std::to_string(g_logLine) + ". " + text, c.r, c.g, c.b,
                                                    255, o);
   t->setScale(0.33, 0.33);
   t->setPosition(_W2, _H * g_logRow / 9);

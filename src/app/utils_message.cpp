@@ -3,6 +3,7 @@
 #include "app/constants.h"
 #include "app/layout.h"
 #include "app/pausable_transitions.h"
+#include "app/zorp_fonts.h"
 #include "platform/bitmap_text.h"
 #include "platform/engine.h"
 
@@ -37,7 +38,7 @@ void simple_message_show(const std::string& text, std::optional<double> duration
   o.lineAlign = "CENTER";
   o.wrapWidth = 840;
   o.background = platform::TextBackground{0, 0, 0, 0.8, 30, 30, 30, 30};
-  auto t = std::make_shared<platform::BitmapText>("ZORP_FONT2", text, c.r, c.g, c.b, 255, o);
+  auto t = std::make_shared<platform::BitmapText>(ZORP_FONT2, text, c.r, c.g, c.b, 255, o);
   t->setReferencePoint(platform::RefPoint::TopCenter);
   t->setScale(0.33, 0.33);
   t->setPosition(_W2, screenTop + 18);
