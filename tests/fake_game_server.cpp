@@ -22,36 +22,56 @@ namespace {
 struct FakePlayer {
   const char* uid;
   const char* name;
-  double scoreTime;  // ms; negative: no score yet
+  double scoreTime;  // ms on the challenge; negative: no score yet
   bool hasReplay;
   int scoreId;
   unsigned colour;
+  double levelTime;  // ms on a timed level's board; negative: no score yet
+  int levelPoints;   // on a survival level's board; 0: no score yet
 };
 
 const std::vector<FakePlayer>& globalPlayers() {
   static const std::vector<FakePlayer> players = {
-      {"1001", "Ada Lovelace", 3250, true, 501, 0x3a7bd5},
-      {"1002", "Zo\xc3\xab \xc3\x85ngstr\xc3\xb6m", 4100, true, 502, 0xd54a3a},
-      {"1003", "Bruno", 5200, false, 503, 0x3ad58b},
-      {"1004", "Maximilian Vandersteen", 6000, true, 504, 0xd5b83a},
-      {"1005", "S\xc3\xb8ren Kierkegaard", 7333, false, 505, 0x8b3ad5},
-      {"1006", "Chiara", -1, false, 0, 0x3ad5d0},
-      {"1007", "Jos\xc3\xa9", 9000, false, 507, 0xd53a9c},
+      {"1001", "Ada Lovelace", 3250, true, 501, 0x3a7bd5, 4400, 48},
+      {"1002", "Zo\xc3\xab \xc3\x85ngstr\xc3\xb6m", 4100, true, 502, 0xd54a3a, 5900, 41},
+      {"1003", "Bruno", 5200, false, 503, 0x3ad58b, 7300, 35},
+      {"1004", "Maximilian Vandersteen", 6000, true, 504, 0xd5b83a, 9100, 30},
+      {"1005", "S\xc3\xb8ren Kierkegaard", 7333, false, 505, 0x8b3ad5, 12500, 22},
+      {"1006", "Chiara", -1, false, 0, 0x3ad5d0, -1, 0},
+      {"1007", "Jos\xc3\xa9", 9000, false, 507, 0xd53a9c, 15000, 12},
   };
   return players;
 }
 
+// A board is the challenge's, or a level's, under the level's title.
+bool isChallengeBoard(const std::string& levelId) { return levelId == "*" || levelId == kFakeChallengeId; }
+// A level title the fake keeps a board for; a real server knows its levels, the fake
+// takes any title of sane length.
+bool isBoardId(const std::string& levelId) { return !levelId.empty() && levelId.size() <= 100; }
+
+// A reported score: a time in ms, or on a survival level the points.
+struct Score {
+  double time = -1;  // negative: no time
+  double points = 0;
+  bool isPoints() const { return points > 0; }
+  bool has() const { return time >= 0 || points > 0; }
+  bool beats(const Score& other) const {
+    if (!other.has()) return has();
+    return isPoints() ? points > other.points : time >= 0 && time < other.time;
+  }
+};
+
 // What the players left with the fake since its routes were set, as a real server keeps it: each
-// player's best reported challenge score under the id its report got, and the replays
+// player's best reported score on each board, under the id its report got, and the replays
 // uploaded, by their score id.
 struct Reported {
-  double scoreTime = 0;  // ms
+  Score score;
   std::int64_t scoreId = 0;
 };
 struct RunState {
   std::mutex lock;
   std::map<std::int64_t, json> uploads;
-  std::map<std::string, Reported> bestByUid;
+  std::map<std::string, std::map<std::string, Reported>> bestByBoard;  // board id, then UID
   std::int64_t nextScoreId = 1001;
 };
 RunState& run() {
@@ -61,49 +81,84 @@ RunState& run() {
 
 struct BoardRow {
   std::string uid, name;
-  double scoreTime;  // ms; negative: no score yet
+  Score score;
   bool hasReplay;
   std::int64_t scoreId;
 };
 
 json entry(const BoardRow& p) {
-  json e = {{"UID", p.uid}, {"Name", p.name}, {"ScorePoints", 0}, {"ScoreTime", p.scoreTime},
+  json e = {{"UID", p.uid},
+            {"Name", p.name},
+            {"ScorePoints", static_cast<long long>(p.score.points)},
+            {"ScoreTime", p.score.isPoints() ? 0 : p.score.time},
             {"HasReplay", p.hasReplay}};
   if (p.scoreId > 0) e["ScoreId"] = p.scoreId;
   return e;
 }
 
+// A board counts points once a survival score was reported on it; before that, and
+// always on the challenge, times.
+bool countsPoints(const std::string& board) {
+  auto it = run().bestByBoard.find(board);
+  if (it == run().bestByBoard.end()) return false;
+  return std::any_of(it->second.begin(), it->second.end(), [](const auto& b) { return b.second.score.isPoints(); });
+}
+
+// The canned players' score on a board.
+Score cannedScore(const FakePlayer& p, bool challenge, bool points) {
+  if (challenge) return {p.scoreTime, 0};
+  return points ? Score{-1, static_cast<double>(p.levelPoints)} : Score{p.levelTime, 0};
+}
+
 // The board's rows in rank order: the canned players, and with reports each reporting
-// player's best in its place, offering its replay once that is up.
-std::vector<BoardRow> boardRows(bool withReports) {
+// player's best in its place, offering its replay once that is up. Called with the lock held.
+std::vector<BoardRow> boardRows(const std::string& board, bool withReports) {
+  const bool challenge = board == kFakeChallengeId, points = withReports && countsPoints(board);
   std::vector<BoardRow> rows;
-  for (const auto& p : globalPlayers()) rows.push_back({p.uid, p.name, p.scoreTime, p.hasReplay, p.scoreId});
+  for (const auto& p : globalPlayers())
+    rows.push_back({p.uid, p.name, cannedScore(p, challenge, points), challenge && p.hasReplay,
+                    challenge ? p.scoreId : 0});
   if (!withReports) return rows;
-  std::lock_guard<std::mutex> hold(run().lock);
-  for (const auto& [uid, best] : run().bestByUid) {
+  auto reports = run().bestByBoard.find(board);
+  if (reports == run().bestByBoard.end()) return rows;
+  for (const auto& [uid, best] : reports->second) {
     auto it = std::find_if(rows.begin(), rows.end(), [&uid = uid](const BoardRow& r) { return r.uid == uid; });
-    BoardRow row = it != rows.end() ? *it : BoardRow{uid, "Player " + uid, -1, false, 0};
+    BoardRow row = it != rows.end() ? *it : BoardRow{uid, "Player " + uid, {}, false, 0};
     if (it != rows.end()) rows.erase(it);
-    row.scoreTime = best.scoreTime;
+    row.score = best.score;
     row.scoreId = best.scoreId;
     row.hasReplay = run().uploads.count(best.scoreId) > 0;
+    // Rows without a score keep their places.
     auto after = std::find_if(rows.begin(), rows.end(),
-                              [&row](const BoardRow& r) { return r.scoreTime >= 0 && r.scoreTime > row.scoreTime; });
+                              [&row](const BoardRow& r) { return r.score.has() && row.score.beats(r.score); });
     rows.insert(after, row);
   }
   return rows;
 }
 
-std::string boardJson(bool withReports) {
+std::string boardJson(const std::string& levelId, bool withReports) {
+  if (!isBoardId(levelId)) return R"({"status":1})";
+  const bool challenge = isChallengeBoard(levelId);
+  const std::string board = challenge ? kFakeChallengeId : levelId;
   json global = json::array(), friends = json::array();
-  for (const auto& r : boardRows(withReports)) {
-    global.push_back(entry(r));
-    if (r.uid == "1002" || r.uid == "1006") friends.push_back(entry(r));
+  bool points = false;
+  {
+    std::lock_guard<std::mutex> hold(run().lock);
+    points = withReports && countsPoints(board);
+    for (const auto& r : boardRows(board, withReports)) {
+      global.push_back(entry(r));
+      if (r.uid == "1002" || r.uid == "1006") friends.push_back(entry(r));
+    }
   }
-  json board = {{"status", 0},           {"level_id", kFakeChallengeId}, {"timeleft", 43200},
+  if (!challenge)
+    return json{{"status", 0},           {"level_id", board},     {"score_units", points ? "pts" : "sec"},
+                {"numReplaysGlobal", 0}, {"numReplaysFriends", 0}, {"global", global},
+                {"friends", friends}}
+        .dump();
+  json reply = {{"status", 0},           {"level_id", kFakeChallengeId}, {"timeleft", 43200},
                 {"challenge_type", 0},   {"score_units", "sec"},         {"numReplaysGlobal", 3},
                 {"numReplaysFriends", 1}, {"global", global},            {"friends", friends}};
-  return board.dump();
+  return reply.dump();
 }
 
 // A whole number of the form, or nothing.
@@ -115,24 +170,31 @@ std::optional<long long> wholeParam(const RecordedRequest& r, const char* name) 
   return n;
 }
 
-// Every report is stored under a new id; a challenge score better than the player's
-// best on the board becomes its row.
+// Every report is stored under a new id; a score better than the player's best on the
+// board becomes its row there.
 std::string reportScoreJson(const RecordedRequest& r) {
-  const std::string uid = r.param("fid");
-  const auto scoreTime = wholeParam(r, "scoreTime");
+  const std::string uid = r.param("fid"), board = r.param("level_id");
+  const auto points = wholeParam(r, "scorePoints");
+  const auto time = wholeParam(r, "scoreTime");
+  Score score;
+  if (points && *points > 0)
+    score.points = static_cast<double>(*points);
+  else if (time && *time >= 0)
+    score.time = static_cast<double>(*time);
   std::lock_guard<std::mutex> hold(run().lock);
   const std::int64_t scoreId = run().nextScoreId++;
   bool best = false;
-  if (r.param("level_id") == kFakeChallengeId && !uid.empty() && scoreTime) {
-    double was = -1;
-    if (auto it = run().bestByUid.find(uid); it != run().bestByUid.end()) {
-      was = it->second.scoreTime;
+  if (isBoardId(board) && board != "*" && !uid.empty() && score.has()) {
+    auto& bests = run().bestByBoard[board];
+    Score was;
+    if (auto it = bests.find(uid); it != bests.end()) {
+      was = it->second.score;
     } else {
       for (const auto& p : globalPlayers())
-        if (uid == p.uid) was = p.scoreTime;
+        if (uid == p.uid) was = cannedScore(p, board == kFakeChallengeId, score.isPoints());
     }
-    best = was < 0 || static_cast<double>(*scoreTime) < was;
-    if (best) run().bestByUid[uid] = {static_cast<double>(*scoreTime), scoreId};
+    best = score.beats(was);
+    if (best) bests[uid] = {score, scoreId};
   }
   return json{{"status", 0}, {"newPersonalBest", best}, {"ScoreId", scoreId}}.dump();
 }
@@ -159,7 +221,7 @@ bool looksRecorded(const json& d) {
 void resetFakeGameServer() {
   std::lock_guard<std::mutex> hold(run().lock);
   run().uploads.clear();
-  run().bestByUid.clear();
+  run().bestByBoard.clear();
   run().nextScoreId = 1001;
 }
 
@@ -179,7 +241,9 @@ std::string fakeReplayReplyJson(const json& document) {
   return json{{"status", 0}, {"replay", document.dump()}}.dump();
 }
 
-std::string fakeBoardJson() { return boardJson(false); }
+std::string fakeBoardJson() { return boardJson("*", false); }
+
+std::string fakeLevelBoardJson(const std::string& title) { return boardJson(title, false); }
 
 std::string fakeChallengeLevelData() {
   // A base to stack on, two posts, and a bar sliding to and fro high above.
@@ -212,7 +276,7 @@ std::string fakeLevelReplyJson(const std::string& levelData) {
 
 std::optional<FakeAnswer> gameServerAnswer(const RecordedRequest& r) {
   const std::string command = r.param("Command");
-  if (command == "Games_GetLeaderboard") return FakeAnswer::json(boardJson(true));
+  if (command == "Games_GetLeaderboard") return FakeAnswer::json(boardJson(r.param("level_id"), true));
   if (command == "Games_GetLevel") return FakeAnswer::json(fakeLevelReplyJson());
   if (command == "Games_ReportScore") return FakeAnswer::json(reportScoreJson(r));
   if (command == "Games_GetReplay") {

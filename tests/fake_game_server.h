@@ -1,10 +1,11 @@
 #pragma once
 // The game server of a whole online challenge: a daily board whose rows show every kind
-// of row (replays, one without a score, names beyond ASCII, a long one), the day's
-// challenge level, the score and replay-upload answers, and the players' profile
-// pictures on the graph host. As a real server it keeps what the run reports: a
-// player's better challenge score takes its place on the board under the report's
-// ScoreId, and offers Watch it once its replay is up.
+// of row (replays, one without a score, names beyond ASCII, a long one), a board for
+// every level's title (the same players, no replays), the day's challenge level, the
+// score and replay-upload answers, and the players' profile pictures on the graph host.
+// As a real server it keeps what the run reports: a player's better score takes its
+// place on that board under the report's ScoreId (a challenge row offers Watch it once
+// its replay is up), and a level's board counts points once a survival score came.
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -18,8 +19,11 @@ namespace pellimar_test {
 constexpr const char* kFakeChallengeId = "20260101";
 constexpr const char* kFakeChallengeTitle = "Daily Tower";
 
-// The canned board, before any report.
+// The canned challenge board, before any report.
 std::string fakeBoardJson();
+// The canned board of the level titled title, before any report: its rows' times, no
+// challenge fields (no time left, no challenge type) and no replays.
+std::string fakeLevelBoardJson(const std::string& title);
 // The Games_GetLevel answer; levelData is the level's JSON (fakeChallengeLevelData() by default).
 std::string fakeLevelReplyJson(const std::string& levelData = "");
 std::string fakeChallengeLevelData();

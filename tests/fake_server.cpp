@@ -95,6 +95,13 @@ bool FakeServer::start(int port) {
   if (!server_->is_valid()) return false;
   // One request per connection keeps stop() quick: no idle keep-alive to wait out.
   server_->set_keep_alive_max_count(1);
+  // SO_REUSEADDR alone: a restart still binds past TIME_WAIT, but a port another server
+  // listens on is refused. The library's default SO_REUSEPORT would share it, and the
+  // connections would split between the two.
+  server_->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   auto handle = [this](const httplib::Request& req, httplib::Response& res) {
     RecordedRequest r = record(req);
     Handler h;

@@ -74,7 +74,7 @@ class FakeServer {
   FakeServer(const FakeServer&) = delete;
   FakeServer& operator=(const FakeServer&) = delete;
 
-  // Listens on 127.0.0.1; port 0 takes a free one.
+  // Listens on 127.0.0.1; port 0 takes a free one. False when the port is in use.
   bool start(int port = 0);
   void stop();
   int port() const { return port_; }

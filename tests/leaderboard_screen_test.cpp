@@ -128,15 +128,17 @@ TEST_F(LeaderboardScreen, WhenTheTabsInviteAndPlayTakeTouches) {
   };
   FakeAnswer slowLevel = FakeAnswer::json(pellimar_test::fakeLevelReplyJson());
   slowLevel.delayMs = 300;
-  auto levelBoard = json::parse(pellimar_test::fakeBoardJson());
-  levelBoard["level_id"] = "Simple Start";
-  levelBoard["challenge_type"] = 5;
+  auto levelBoard = json::parse(pellimar_test::fakeLevelBoardJson("Simple Start"));
+  auto otherBoard = levelBoard;
+  otherBoard["challenge_type"] = 5;
   const Row rows[] = {
       {"the challenge", "*", FakeAnswer::json(pellimar_test::fakeBoardJson()), slowLevel, true, true, true,
        "Daily Leaderboard", "Time left: 1"},
       {"a challenge level that fails", "*", FakeAnswer::json(pellimar_test::fakeBoardJson()),
        FakeAnswer::json(R"({"status":1})"), true, false, true, "Daily Leaderboard", "Time left: 1"},
       {"a level's board", "Simple Start", FakeAnswer::json(levelBoard.dump()), slowLevel, true, true, false,
+       "Leaderboard", "Simple Start"},
+      {"a board of another type", "Simple Start", FakeAnswer::json(otherBoard.dump()), slowLevel, true, true, false,
        "Leaderboard", "Simple Start"},
       {"a failed board", "*", FakeAnswer::json(R"({"status":1})"), slowLevel, false, false, false, "Error fetching",
        ""},
@@ -186,12 +188,15 @@ TEST_F(LeaderboardScreen, WhenTheTabsInviteAndPlayTakeTouches) {
       ASSERT_TRUE(board().table->rowView(2));
       EXPECT_EQ(board().table->rowView(2)->numChildren(), 2) << "beyond the list a row is blank";
     }
+    // The challenge's Play starts the challenge; a level board's the level the map chose.
+    pellimar::_current_stage = 1;
+    pellimar::_current_level = 1;
     tap(board().play->x(), board().play->y());
     runMs(400);
     EXPECT_EQ(e().scenes().currentName(), r.play ? "game" : "leaderboard");
-    if (r.play && std::string(r.asked) == "*") {
-      EXPECT_EQ(pellimar::_current_stage, 0);
-    }
+    const bool challenge = r.play && std::string(r.asked) == "*";
+    EXPECT_EQ(pellimar::_current_stage, challenge ? 0 : 1);
+    EXPECT_EQ(pellimar::_current_level, 1);
     pellimar::selectedTab = 0;
     enter("stand_in");
   }

@@ -112,8 +112,10 @@ struct RunEnvironment {
   std::string workingDir;
 };
 
-// Runs the game binary with args; its output goes to stdout.txt and stderr.txt in dir.
-inline GameRun runGame(const TempDir& dir, const std::vector<std::string>& args, const RunEnvironment& env = {}) {
+// Starts program with args in env, its standard output and error written to outPath and
+// errPath; the process id, or -1 when it did not start.
+inline pid_t spawnProgram(const std::string& program, const std::vector<std::string>& args, const RunEnvironment& env,
+                          const std::string& outPath, const std::string& errPath) {
   std::vector<std::string> vars;
   for (char** e = environ; *e; ++e) {
     std::string v = *e;
@@ -124,12 +126,11 @@ inline GameRun runGame(const TempDir& dir, const std::vector<std::string>& args,
   std::vector<char*> envp;
   for (auto& v : vars) envp.push_back(v.data());
   envp.push_back(nullptr);
-  std::vector<std::string> all = {PELLIMAR_BINARY};
+  std::vector<std::string> all = {program};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
-  const std::string outPath = dir.file("stdout.txt"), errPath = dir.file("stderr.txt");
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -138,8 +139,15 @@ inline GameRun runGame(const TempDir& dir, const std::vector<std::string>& args,
   pid_t pid = 0;
   int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&fa);
+  return rc == 0 ? pid : -1;
+}
+
+// Runs the game binary with args; its output goes to stdout.txt and stderr.txt in dir.
+inline GameRun runGame(const TempDir& dir, const std::vector<std::string>& args, const RunEnvironment& env = {}) {
+  const std::string errPath = dir.file("stderr.txt");
+  pid_t pid = spawnProgram(PELLIMAR_BINARY, args, env, dir.file("stdout.txt"), errPath);
   GameRun run;
-  if (rc == 0) {
+  if (pid > 0) {
     int ws = 0;
     waitpid(pid, &ws, 0);
     if (WIFEXITED(ws)) run.status = WEXITSTATUS(ws);

@@ -3,6 +3,8 @@
 // real services.
 //   pellimar_fake_server --port 8080 [--https DIR] [--dialog] [--install-ping] [--refuse-signin]
 //                        [--microblog-decline]
+// It prints a line for every request and the settings that point the game at it.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,16 +21,40 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: pellimar_fake_server --port N [--https DIR] [--dialog] [--install-ping] [--refuse-signin]\n"
+    "                            [--microblog-decline]\n"
+    "  --port N             listen on 127.0.0.1:N (1 to 65535; a port in use is refused)\n"
+    "  --https DIR          speak https with a certificate made now; its authority is written to DIR\n"
+    "  --dialog             the dialog check asks for the server dialog\n"
+    "  --install-ping       the dialog check asks for the install ping\n"
+    "  --refuse-signin      the social network's sign-in page refuses\n"
+    "  --microblog-decline  the microblog's authorise page declines instead of approving\n"
+    "  --help               print this and exit\n";
+
 int usage() {
-  std::fprintf(stderr,
-               "usage: pellimar_fake_server --port N [--https DIR] [--dialog] [--install-ping] [--refuse-signin]\n"
-               "                            [--microblog-decline]\n"
-               "  --https DIR          speak https with a certificate made now; its authority is written to DIR\n"
-               "  --dialog             the dialog check asks for the server dialog\n"
-               "  --install-ping       the dialog check asks for the install ping\n"
-               "  --refuse-signin      the social network's sign-in page refuses\n"
-               "  --microblog-decline  the microblog's authorise page declines instead of approving\n");
+  std::fputs(kUsage, stderr);
   return 2;
+}
+
+// What a request line may show of the outside: printable ASCII, at most 200 bytes, so
+// that no request can write escape sequences to the terminal.
+std::string printable(const std::string& s) {
+  std::string out;
+  for (char c : s.substr(0, 200)) out += c >= 0x20 && c < 0x7f ? c : '?';
+  return out;
+}
+
+// The method and path; for the game server also its command and board or level, never
+// a token or any other field.
+std::string requestLine(const pellimar_test::RecordedRequest& r) {
+  std::string line = r.method + " " + printable(r.path);
+  if (const std::string command = r.param("Command"); !command.empty()) {
+    line += " " + printable(command);
+    if (r.params.end() != std::find_if(r.params.begin(), r.params.end(), [](const auto& p) { return p.first == "level_id"; }))
+      line += " level_id=" + printable(r.param("level_id"));
+  }
+  return line;
 }
 
 // A consumer key or secret of n letters and digits, new for each run of the fake.
@@ -51,7 +77,10 @@ int main(int argc, char** argv) {
   pellimar_test::FakeMicroblogOptions microblog{consumerValue(22), consumerValue(43)};
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--port" && i + 1 < argc) {
+    if (a == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a == "--port" && i + 1 < argc) {
       char* end = nullptr;
       long p = std::strtol(argv[++i], &end, 10);
       if (!end || *end || p < 1 || p > 65535) return usage();
@@ -100,7 +129,7 @@ int main(int argc, char** argv) {
   social.setSignIn(signIn);
   pellimar_test::FakeMicroblog microblogRoutes(*server, microblog);
   server->onRequest([](const pellimar_test::RecordedRequest& r) {
-    std::printf("%s %s\n", r.method.c_str(), r.path.c_str());
+    std::printf("%s\n", requestLine(r).c_str());
     std::fflush(stdout);
   });
   if (!server->start(port)) {
@@ -109,9 +138,10 @@ int main(int argc, char** argv) {
   }
   std::printf("serving %s\n", server->url().c_str());
   if (!caFile.empty()) std::printf("certificate authority: %s\n", caFile.c_str());
-  // Made up for this run of the fake; they open nothing anywhere else.
-  std::printf("microblog consumer key: %s\nmicroblog consumer secret: %s\n", microblog.consumerKey.c_str(),
-              microblog.consumerSecret.c_str());
+  // Made up for this run of the fake, they open nothing anywhere else; one line to paste
+  // before the game's command.
+  std::printf("PELLIMAR_MICROBLOG_CONSUMER_KEY=%s PELLIMAR_MICROBLOG_CONSUMER_SECRET=%s\n",
+              microblog.consumerKey.c_str(), microblog.consumerSecret.c_str());
   std::fflush(stdout);
   int sig = 0;
   sigwait(&stopSignals, &sig);
