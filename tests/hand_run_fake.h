@@ -1,15 +1,14 @@
 #pragma once
 // The hand-run fake server (pellimar_fake_server) started as a program on a free port of
 // 127.0.0.1, and a listening socket to hold a port with.
-#include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "background_program.h"
+#include "refusing_port.h"
 
 namespace pellimar_test {
 
@@ -17,17 +16,11 @@ namespace pellimar_test {
 // the port as the HTTP library's default options would.
 class ListeningSocket {
  public:
-  explicit ListeningSocket(bool reusePort = false) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+  explicit ListeningSocket(bool reusePort = false) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
     int yes = 1;
-    if (reusePort) setsockopt(fd_, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&a), len) == 0 && listen(fd_, 4) == 0 &&
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-      port_ = ntohs(a.sin_port);
+    if (reusePort && fd_ >= 0) setsockopt(fd_, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
+    port_ = bindToFreeLoopbackPort(fd_);
+    if (port_ && listen(fd_, 4) != 0) port_ = 0;
   }
   ~ListeningSocket() {
     if (fd_ >= 0) close(fd_);
