@@ -352,12 +352,24 @@ TEST_F(SocialTest, ALatePictureAnswerLeavesTheNewerInvitationPending) {
 
 // --- Sign-ins that fail ------------------------------------------------------------------
 
-class FailedSignInTest : public SocialTest, public ::testing::WithParamInterface<FakeSocialNetwork::SignIn> {};
+struct FailedSignIn {
+  const char* name;
+  FakeSocialNetwork::SignIn signIn;
+  bool waitsForTheTimeOut;  // the redirect is turned away and the sign-in waits on
+};
+
+void PrintTo(const FailedSignIn& f, std::ostream* os) { *os << f.name; }
+
+class FailedSignInTest : public SocialTest, public ::testing::WithParamInterface<FailedSignIn> {};
 
 TEST_P(FailedSignInTest, KeepsTheCommandAndClosesTheListener) {
   start();
-  social_->setSignIn(GetParam());
+  social_->setSignIn(GetParam().signIn);
+  fb::network().timeouts.browserMs = 1000;
   fb::RequestsDialog();
+  settle();
+  EXPECT_EQ(e().loopbackRedirect().waiting(), GetParam().waitsForTheTimeOut);
+  EXPECT_EQ(events("FB login failed or canceled"), GetParam().waitsForTheTimeOut ? 0 : 1);
   ASSERT_TRUE(until([&] { return events("FB login failed or canceled") == 1; }));
   settle();
   EXPECT_EQ(GetfbSavedData().fbCurrentCommand, fb::INVITE_FRIENDS);
@@ -368,10 +380,9 @@ TEST_P(FailedSignInTest, KeepsTheCommandAndClosesTheListener) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SignIn, FailedSignInTest,
-                         ::testing::Values(FakeSocialNetwork::SignIn::Refuse, FakeSocialNetwork::SignIn::WrongState),
-                         [](const auto& info) {
-                           return info.param == FakeSocialNetwork::SignIn::Refuse ? "Refused" : "WrongState";
-                         });
+                         ::testing::Values(FailedSignIn{"Refused", FakeSocialNetwork::SignIn::Refuse, false},
+                                           FailedSignIn{"WrongState", FakeSocialNetwork::SignIn::WrongState, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SocialTest, ASignInLeftOpenTimesOutAsAFailedLogin) {
   start();

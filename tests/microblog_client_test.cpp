@@ -208,6 +208,27 @@ TEST_F(MicroblogTest, DecliningCancelsStoresNothingAndTheNextPostSignsInAfresh) 
   EXPECT_NE(fake.requestTokens()[1], fake.requestTokens()[0]);
 }
 
+TEST_F(MicroblogTest, AReturnWithAnotherTokenIsTurnedAwayAndTheBrowsersOwnStillSignsIn) {
+  TestBrowser trusting(caFile);
+  size_t urls = platform::openedURLs().size();
+  post("hello");
+  ASSERT_TRUE(waitForPage(urls));
+  const std::string page = platform::openedURLs().back();
+  ASSERT_EQ(fake.callbacks().size(), 1u);
+  trusting.visit(fake.callbacks()[0] + "?oauth_token=someone-else&oauth_verifier=v3r1f13r");
+  ASSERT_TRUE(framesUntil([&] { return trusting.done(); }));
+  frames(3);
+  EXPECT_EQ(trusting.hops().back().status, 400);
+  EXPECT_TRUE(outcomes.empty());
+  EXPECT_TRUE(e().loopbackRedirect().waiting());
+
+  trusting.visit(page);
+  ASSERT_TRUE(framesUntil([&] { return trusting.done() && !outcomes.empty(); }));
+  EXPECT_EQ(outcomes, std::vector<std::string>{"success"});
+  EXPECT_EQ(requestsTo(endpoint("/oauth/access_token")), 1u);
+  EXPECT_EQ(fake.statuses(), std::vector<std::string>{"hello"});
+}
+
 // One way the service, the browser or the settings let a post down.
 struct Failure {
   const char* name;
@@ -280,8 +301,9 @@ const Failure kFailures[] = {
      Failure::SignsInAgain},
     {"RequestTokenAnswerWithoutAToken", "POST", endpoint("/oauth/request_token"),
      FakeAnswer::text("oauth_callback_confirmed=true"), nullptr, false, false, 0, Failure::SignsInAgain},
-    {"CallbackWithAWrongToken", "", "", {},
+    {"CallbackWithAWrongTokenUntilTheTimeOut", "", "", {},
      [](MicroblogTest& t) {
+       Twitter::setTimeouts(timeouts(0, 3000));  // turned away, the sign-in waits this long
        t.server.route("GET", endpoint("/oauth/authorize"), [&t](const RecordedRequest&) {
          return FakeAnswer::redirect(t.fake.callbacks().back() + "?oauth_token=someone-else&oauth_verifier=v3r1f13r");
        });

@@ -95,8 +95,9 @@ class LoopbackRedirectTest : public ::testing::Test {
   }
   bool refused(int port) { return !Browser(port).connected(); }
 
-  double now = 0;
-  LoopbackRedirect redirect{[this] { return now; }};
+  double now = 0;   // the game clock
+  double wall = 0;  // real time, for the connections
+  LoopbackRedirect redirect{[this] { return now; }, [this] { return wall; }};
   std::string uri;
   std::vector<RedirectOutcome> outcomes;
 };
@@ -150,16 +151,42 @@ TEST_F(LoopbackRedirectTest, OtherRequestsAreAnsweredButEndNothing) {
   EXPECT_EQ(outcomes[0].query.at("code"), "ok");
 }
 
-TEST_F(LoopbackRedirectTest, AStateOtherThanTheOneGivenIsAFailure) {
-  for (const char* query : {"code=x&state=wrong", "code=x", "code=x&state=", "code=x&state=s1x", "state=S1&code=x"}) {
+TEST_F(LoopbackRedirectTest, ARedirectThatIsNotThisSignInsIsTurnedAwayAndTheRealOneStillGetsIn) {
+  // Anything on the machine can call the listener; only the browser's real redirect counts.
+  struct Case {
+    const char* name;
+    RedirectRequest request;
+    std::vector<const char*> turnedAway;
+    const char* real;
+  };
+  auto sameToken = [](const std::map<std::string, std::string>& q) {
+    return !q.count("oauth_token") || q.at("oauth_token") == "req-1";
+  };
+  const Case cases[] = {
+      {"state",
+       {.state = "s1", .failed = {"No luck", "Try again."}},
+       {"code=x&state=wrong", "code=x", "code=x&state=", "code=x&state=s1x", "state=S1&code=x"},
+       "code=x&state=s1"},
+      {"token the caller checks",
+       {.accepts = sameToken, .failed = {"No luck", "Try again."}},
+       {"oauth_token=req-2&oauth_verifier=v", "oauth_token=&oauth_verifier=v", "oauth_token=req-1x"},
+       "oauth_token=req-1&oauth_verifier=v"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     outcomes.clear();
-    int port = begin({.state = "s1", .failed = {"No luck", "Try again."}});
-    std::string page = ask(port, get(std::string("/signed-in?") + query));
-    ASSERT_EQ(outcomes.size(), 1u) << query;
-    EXPECT_EQ(outcomes[0].failure, RedirectFailure::WrongState) << query;
-    EXPECT_TRUE(outcomes[0].query.empty()) << query;
-    EXPECT_NE(page.find("<h1>No luck</h1><p>Try again.</p>"), std::string::npos) << page;
-    EXPECT_TRUE(refused(port)) << query;
+    int port = begin(c.request);
+    for (const char* query : c.turnedAway) {
+      std::string page = ask(port, get(std::string("/signed-in?") + query));
+      EXPECT_EQ(page.rfind("HTTP/1.1 400 ", 0), 0u) << query << " -> " << page;
+      EXPECT_NE(page.find("<h1>No luck</h1><p>Try again.</p>"), std::string::npos) << page;
+      EXPECT_TRUE(outcomes.empty()) << query;
+      EXPECT_TRUE(redirect.waiting()) << query;
+    }
+    ask(port, get(std::string("/signed-in?") + c.real));
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_TRUE(outcomes[0].ok());
+    EXPECT_FALSE(redirect.waiting());
   }
 }
 
@@ -252,22 +279,54 @@ TEST_F(LoopbackRedirectTest, ListensOnlyOn127001) {
   EXPECT_TRUE(Browser(port).connected());
 }
 
-TEST_F(LoopbackRedirectTest, SilentBrowsersHoldNothingUpAndAreDroppedWhenIdle) {
-  int port = begin({.clientIdleMs = 50});
-  std::vector<std::unique_ptr<Browser>> silent;
-  for (size_t i = 0; i + 1 < LoopbackRedirect::kMaxClients; ++i) silent.push_back(std::make_unique<Browser>(port));
-  Browser half(port);
-  half.send("GET /signed-in?co");
-  for (int i = 0; i < 10; ++i) redirect.poll();  // each returns at once
-  // The silent ones are dropped in time, and then the redirect gets through.
-  for (auto& s : silent) exchange(*s);
-  exchange(half);
-  for (auto& s : silent) EXPECT_EQ(s->got, "");
+// Connections that hold every slot without ever finishing their request.
+struct Hogging {
+  const char* name;
+  bool trickle;       // each sends one more byte of a redirect at every tick
+  double tickWallMs;  // real time passing between ticks
+  bool droppedBeforeTheRedirect;
+};
+
+void PrintTo(const Hogging& h, std::ostream* os) { *os << h.name; }
+
+class LoopbackRedirectHogs : public LoopbackRedirectTest, public ::testing::WithParamInterface<Hogging> {};
+
+TEST_P(LoopbackRedirectHogs, CannotKeepTheRealRedirectOut) {
+  const Hogging& c = GetParam();
+  int port = begin({.state = "s"});
+  const std::string slow = get("/signed-in?code=slow&state=s");
+  std::vector<std::unique_ptr<Browser>> hogs;
+  for (size_t i = 0; i < LoopbackRedirect::kMaxClients; ++i) hogs.push_back(std::make_unique<Browser>(port));
+  for (size_t tick = 0; tick < 3; ++tick) {
+    for (auto& h : hogs)
+      if (c.trickle) h->send(slow.substr(tick, 1));
+    redirect.poll();  // returns at once, whatever the hogs do
+    wall += c.tickWallMs;
+  }
+  redirect.poll();
+  size_t closed = 0;
+  for (auto& h : hogs) closed += h->pump();
+  EXPECT_EQ(closed, c.droppedBeforeTheRedirect ? hogs.size() : 0u);
   EXPECT_TRUE(outcomes.empty());
-  ask(port, get("/signed-in?code=through"));
+
+  std::string page = ask(port, get("/signed-in?code=through&state=s"));
+  EXPECT_EQ(page.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << page;
   ASSERT_EQ(outcomes.size(), 1u);
   EXPECT_EQ(outcomes[0].query.at("code"), "through");
+  for (auto& h : hogs) {
+    h->pump();
+    EXPECT_EQ(h->got, "") << "dropped unanswered";
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Slots, LoopbackRedirectHogs,
+    ::testing::Values(Hogging{"TricklingPastTheHeadTimeOut", true, 3000, true},
+                      Hogging{"SilentPastTheHeadTimeOut", false, 3000, true},
+                      // Within the time-out the oldest makes room for the newcomer.
+                      Hogging{"TricklingWithinTheHeadTimeOut", true, 100, false},
+                      Hogging{"SilentWithinTheHeadTimeOut", false, 100, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoopbackRedirectInEngine, PolledEveryFrameWithItsTimeOutOnTheGameClock) {
   pellimar_test::HeadlessEngine h;

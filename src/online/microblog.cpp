@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -205,6 +206,14 @@ void startSignIn(Module& m) {
   platform::RedirectRequest listen;
   listen.path = kCallbackPath;
   listen.timeoutMs = g_timeouts.signInMs;
+  // Anything on this machine can call the listener: a return with another token than
+  // this sign-in's is turned away, and the sign-in waits on for the browser's.
+  listen.accepts = [weak](const std::map<std::string, std::string>& query) {
+    auto token = query.find("oauth_token");
+    if (token == query.end()) return true;  // the player declined
+    auto live = weak.lock();
+    return live && live->signIn == SignIn::Authorising && token->second == live->request_token;
+  };
   m.callbackAddress = engine().loopbackRedirect().begin(std::move(listen), [weak](const platform::RedirectOutcome& o) {
     if (auto live = weak.lock()) onSignInRedirect(*live, o);
   });

@@ -6,8 +6,8 @@
 // - Sign-in: the authorisation page opens in the browser with the app id, the
 //   permission, a fresh `state` and a PKCE challenge; the code comes back on the
 //   engine's loopback listener and is exchanged at the token address (with the
-//   verifier) for the token. A refusal, a wrong `state`, the time-out or a failed
-//   exchange is a failed login. With a session already stored the login succeeds at
+//   verifier) for the token. A refusal, the time-out or a failed exchange is a failed
+//   login; a redirect with another `state` is turned away and the sign-in waits on. With a session already stored the login succeeds at
 //   once without the browser.
 // - Graph requests go to the graph address with the token in the Authorization header,
 //   never in an address; every parameter is percent-encoded.

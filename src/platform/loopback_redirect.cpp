@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <string_view>
 #include <utility>
@@ -14,20 +15,14 @@
 
 namespace platform {
 
-using SteadyClock = std::chrono::steady_clock;
-
 struct LoopbackRedirect::Client {
   int fd = -1;
   std::string in;
   std::string out;  // not empty once answered
   size_t sent = 0;
-  double idleMs = 0;
-  SteadyClock::time_point lastActivity = SteadyClock::now();
+  double since = 0;  // wall-clock ms at which it connected, then at which it was answered
 
   bool answering() const { return !out.empty(); }
-  bool idleTooLong() const {
-    return std::chrono::duration<double, std::milli>(SteadyClock::now() - lastActivity).count() > idleMs;
-  }
   void close() {
     if (fd >= 0) ::close(fd);
     fd = -1;
@@ -91,7 +86,11 @@ bool splitRequestLine(std::string_view head, std::string_view& method, std::stri
 
 }  // namespace
 
-LoopbackRedirect::LoopbackRedirect(Clock nowMs) : now_(std::move(nowMs)) {}
+LoopbackRedirect::LoopbackRedirect(Clock nowMs, Clock wallMs) : now_(std::move(nowMs)), wall_(std::move(wallMs)) {
+  if (!wall_) wall_ = [] {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  };
+}
 
 LoopbackRedirect::~LoopbackRedirect() {
   closeListener();
@@ -147,15 +146,22 @@ void LoopbackRedirect::acceptClients() {
   while (listenFd_ >= 0) {
     int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;  // nothing more waiting (or a failed handshake: try again next frame)
-    if (clients_.size() >= kMaxClients) {
-      ::close(fd);
-      continue;
-    }
+    if (clients_.size() >= kMaxClients) makeRoom();
     Client c;
     c.fd = fd;
-    c.idleMs = request_.clientIdleMs;
+    c.since = wall_();
     clients_.push_back(std::move(c));
+    // Read at once: a browser that asked in one go is answered before anyone can push it out.
+    readFrom(clients_.back());
   }
+}
+
+void LoopbackRedirect::makeRoom() {
+  // Kept in the order they connected: the first still asking is the oldest.
+  auto oldest = std::find_if(clients_.begin(), clients_.end(), [](const Client& c) { return !c.answering(); });
+  if (oldest == clients_.end()) oldest = clients_.begin();
+  oldest->close();
+  clients_.erase(oldest);
 }
 
 void LoopbackRedirect::readFrom(Client& c) {
@@ -169,8 +175,10 @@ void LoopbackRedirect::readFrom(Client& c) {
     ssize_t n = ::recv(c.fd, buf, std::min(room, sizeof buf), 0);
     if (n > 0) {
       c.in.append(buf, static_cast<size_t>(n));
-      c.lastActivity = SteadyClock::now();
-      if (headComplete(c.in)) answer(c);
+      if (headComplete(c.in)) {
+        answer(c);
+        c.since = wall_();
+      }
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
       return;
     } else {
@@ -198,13 +206,11 @@ void LoopbackRedirect::answer(Client& c) {
     return;
   }
   auto params = parseQuery(query);
-  if (!request_.state.empty()) {
-    auto it = params.find("state");
-    if (it == params.end() || it->second != request_.state) {
-      c.out = page(400, "Bad Request", request_.failed);
-      finish(RedirectFailure::WrongState, {});
-      return;
-    }
+  auto state = params.find("state");
+  bool ours = request_.state.empty() || (state != params.end() && state->second == request_.state);
+  if (!ours || (request_.accepts && !request_.accepts(params))) {
+    c.out = page(400, "Bad Request", request_.failed);
+    return;
   }
   c.out = page(200, "OK", request_.done);
   finish(RedirectFailure::None, std::move(params));
@@ -215,7 +221,6 @@ void LoopbackRedirect::writeTo(Client& c) {
     ssize_t n = ::send(c.fd, c.out.data() + c.sent, c.out.size() - c.sent, MSG_NOSIGNAL);
     if (n > 0) {
       c.sent += static_cast<size_t>(n);
-      c.lastActivity = SteadyClock::now();
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
       return;
     } else {
@@ -231,11 +236,13 @@ void LoopbackRedirect::writeTo(Client& c) {
 void LoopbackRedirect::poll() {
   if (waiting() && now_() >= deadlineMs_) finish(RedirectFailure::TimedOut, {});
   acceptClients();
+  const double now = wall_();
   for (auto& c : clients_) {
     if (c.fd < 0) continue;
     if (!c.answering()) readFrom(c);
     if (c.fd >= 0 && c.answering()) writeTo(c);
-    if (c.fd >= 0 && c.idleTooLong()) c.close();
+    // Too slow to ask, or to take its answer: what has arrived was read first.
+    if (c.fd >= 0 && now - c.since > request_.headTimeoutMs) c.close();
   }
   std::erase_if(clients_, [](const Client& c) { return c.fd < 0; });
   if (outcomeReady_) deliver();

@@ -12,14 +12,20 @@
 //   engine polls it once per frame, and the callback runs there.
 // - Only a GET of the expected path is the answer. Another path (a browser asks for
 //   "/favicon.ico") gets a 404 and another method a 405; neither ends the sign-in.
+// - A redirect without the `state` given (when one was given), or one the request's
+//   `accepts` turns down, gets a 400 with the failed page and ends nothing: anything on
+//   this machine can connect, and only the browser's real redirect may end the sign-in.
 // - A browser connection may send at most kMaxRequestHead bytes of request line and
-//   headers; a longer one, or one silent for clientIdleMs of real time, is dropped
-//   without an answer. At most kMaxClients connections are kept at once.
+//   headers, and must have sent them all within headTimeoutMs of real time (the wall
+//   clock: this is about sockets, not the game); otherwise it is dropped without an
+//   answer, and so is one that has not taken its answer as long after it was made.
+//   At most kMaxClients connections are kept at once; when all are taken the oldest
+//   one still asking makes room for a new one, so clients that trickle their bytes
+//   cannot keep the real redirect out.
 // - The browser gets a short page of our own (never anything from the request).
 // - Exactly one outcome reaches the callback: the redirect's query parameters,
-//   percent-decoded; or a failure: a `state` other than the one given (when one was
-//   given), the time-out (timeoutMs on the listener's clock, the game clock in the
-//   engine), or cancel(). After it the listener is closed.
+//   percent-decoded; or a failure: the time-out (timeoutMs on the listener's clock, the
+//   game clock in the engine), or cancel(). After it the listener is closed.
 // - At most one sign-in waits at a time: begin() while one waits cancels the waiting
 //   one first (its callback gets Cancelled), so a player who closed the browser page
 //   can simply start again.
@@ -32,7 +38,7 @@
 
 namespace platform {
 
-enum class RedirectFailure { None, WrongState, TimedOut, Cancelled };
+enum class RedirectFailure { None, TimedOut, Cancelled };
 
 struct RedirectOutcome {
   RedirectFailure failure = RedirectFailure::None;
@@ -48,8 +54,10 @@ struct AnswerPage {
 struct RedirectRequest {
   std::string path = "/";  // letters, digits and "-._~/", starting with "/"
   std::string state{};     // not empty: the redirect must carry exactly this `state`
+  // Not empty: only a redirect whose parameters this takes is the answer.
+  std::function<bool(const std::map<std::string, std::string>&)> accepts{};
   double timeoutMs = 5 * 60 * 1000;
-  double clientIdleMs = 10 * 1000;
+  double headTimeoutMs = 2 * 1000;
   AnswerPage done{"Done", "You can close this page and go back to the game."};
   AnswerPage failed{"Not completed", "Please close this page and try again from the game."};
 };
@@ -61,7 +69,8 @@ class LoopbackRedirect {
   using Clock = std::function<double()>;  // milliseconds
   using Callback = std::function<void(const RedirectOutcome&)>;
 
-  explicit LoopbackRedirect(Clock nowMs);
+  // nowMs times the sign-in; wallMs (steady real time by default) times the connections.
+  explicit LoopbackRedirect(Clock nowMs, Clock wallMs = nullptr);
   ~LoopbackRedirect();
   LoopbackRedirect(const LoopbackRedirect&) = delete;
   LoopbackRedirect& operator=(const LoopbackRedirect&) = delete;
@@ -82,6 +91,8 @@ class LoopbackRedirect {
   struct Client;
   void closeListener();
   void acceptClients();
+  // Closes the oldest connection still sending its request (else the oldest of all).
+  void makeRoom();
   void readFrom(Client& c);
   void answer(Client& c);
   void writeTo(Client& c);
@@ -90,6 +101,7 @@ class LoopbackRedirect {
   void deliver();
 
   Clock now_;
+  Clock wall_;
   int listenFd_ = -1;
   RedirectRequest request_;
   Callback done_;
