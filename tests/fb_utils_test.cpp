@@ -9,6 +9,7 @@
 #include "app/stash.h"
 #include "online/game_server_command.h"
 #include "online/fb_utils.h"
+#include "fake_game_server.h"
 #include "social_fixture.h"
 
 namespace pellimar_test {
@@ -120,6 +121,134 @@ TEST_F(SocialTest, AFailedCaptureNeverPostsTheOlderPicture) {
   EXPECT_EQ(readFile(older), "an older picture");
   EXPECT_FALSE(std::filesystem::exists(h_->dir().file("fb_upload-capture.jpg")));
 }
+
+// --- Links and other files planted in the documents folder ----------------------------
+
+TEST_F(SocialTest, TheCaptureReplacesLinksPlantedAtItsNamesAndNeverWritesThroughThem) {
+  start();
+  signIn();
+  TempDir outside;
+  const std::string capturesTarget = outside.file("id_ed25519"), uploadsTarget = outside.file("notes.txt");
+  writeFile(capturesTarget, "-----BEGIN OPENSSH PRIVATE KEY-----");
+  writeFile(uploadsTarget, "the player's own notes");
+  namespace fs = std::filesystem;
+  fs::create_symlink(capturesTarget, h_->dir().file("fb_upload-capture.jpg"));
+  fs::create_symlink(uploadsTarget, h_->dir().file("fb_upload.jpg"));
+
+  fb::UploadScreenShot(sceneView(e()), "Success");
+  ASSERT_TRUE(until([] { return GetfbSavedData().fbNumPhotoUpload == 1; }));
+  EXPECT_EQ(readFile(capturesTarget), "-----BEGIN OPENSSH PRIVATE KEY-----");
+  EXPECT_EQ(readFile(uploadsTarget), "the player's own notes");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(h_->dir().file("fb_upload.jpg"))));
+  auto uploads = requestsTo("POST", "/me/photos");
+  ASSERT_EQ(uploads.size(), 1u);
+  ASSERT_TRUE(uploads[0].part("source"));
+  EXPECT_TRUE(decodesAsPicture(uploads[0].part("source")->content));
+
+  // A capture cut short by a kill leaves its temporary; the next start clears it.
+  const std::string leftover = h_->dir().file("fb_upload.jpg.tmp-4242-0badf00d");
+  writeFile(leftover, "half a picture");
+  fb::load();
+  EXPECT_FALSE(fs::exists(fs::symlink_status(leftover)));
+}
+
+// What may sit at "fb_upload.jpg" when a pending picture post resumes after a restart.
+struct PlantedPicture {
+  const char* name;
+  std::function<void(const std::string& path, const TempDir& outside)> plant;
+  bool posted;
+};
+
+void PrintTo(const PlantedPicture& p, std::ostream* os) { *os << p.name; }
+
+class ResumedPictureTest : public SocialTest, public ::testing::WithParamInterface<PlantedPicture> {};
+
+TEST_P(ResumedPictureTest, PostsOnlyAJpegTheGameSaved) {
+  const PlantedPicture& c = GetParam();
+  start();
+  signIn();
+  // The picture post was pending when the game stopped, a moment ago.
+  std::string record = recordFile();
+  const std::string none = "fbCurrentCommand=0~";
+  ASSERT_NE(record.find(none), std::string::npos) << record;
+  record.replace(record.find(none), none.size(), "fbCurrentCommand=1~fbCurrentParams:message=Stacked~");
+  writeFile(h_->dir().file("fb.txt"), record);
+  TempDir outside;
+  c.plant(h_->dir().file("fb_upload.jpg"), outside);
+  std::vector<std::string> outsideBefore;
+  for (const auto& f : std::filesystem::directory_iterator(outside.path())) outsideBefore.push_back(readFile(f.path()));
+
+  testing::internal::CaptureStderr();
+  fb::load();
+  ASSERT_EQ(GetfbSavedData().fbCurrentCommand, fb::PHOTO_UPLOAD);
+  fb::StartupLogin();
+  ASSERT_TRUE(until([] { return GetfbSavedData().fbCurrentCommand == fb::NO_COMMAND; }));
+  settle();
+  const std::string console = testing::internal::GetCapturedStderr();
+
+  auto uploads = requestsTo("POST", "/me/photos");
+  ASSERT_EQ(uploads.size(), c.posted ? 1u : 0u);
+  EXPECT_EQ(GetfbSavedData().fbNumPhotoUpload, c.posted ? 1 : 0);
+  const std::string said = "Not posting fb_upload.jpg: it is not a JPEG picture the game saved\n";
+  size_t times = 0;
+  for (size_t at = console.find(said); at != std::string::npos; at = console.find(said, at + 1)) ++times;
+  EXPECT_EQ(times, c.posted ? 0u : 1u) << console;
+  if (c.posted) {
+    ASSERT_TRUE(uploads[0].part("source"));
+    EXPECT_EQ(uploads[0].part("source")->content, readFile(h_->dir().file("fb_upload.jpg")));
+    EXPECT_EQ(uploads[0].part("message")->content, "Stacked");
+  } else {
+    EXPECT_EQ(events("FB API call failure. fbCurrentCommand = 1"), 1);
+  }
+  // Nothing outside the folder was sent or changed.
+  size_t i = 0;
+  for (const auto& f : std::filesystem::directory_iterator(outside.path())) {
+    const std::string bytes = readFile(f.path());
+    EXPECT_EQ(bytes, outsideBefore[i++]);
+    for (const auto& r : server_->requests()) EXPECT_EQ(r.body.find(bytes), std::string::npos) << f.path();
+  }
+}
+
+void linkTo(const std::string& path, const std::string& target) { std::filesystem::create_symlink(target, path); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Planted, ResumedPictureTest,
+    ::testing::Values(
+        PlantedPicture{"TheGamesOwnJpeg",
+                       [](const std::string& at, const TempDir&) { writeFile(at, fakeProfileJpeg(64, 48, 0x3a7bd5)); },
+                       true},
+        PlantedPicture{"LinkToAPrivateKey",
+                       [](const std::string& at, const TempDir& outside) {
+                         writeFile(outside.file("id_ed25519"), "-----BEGIN OPENSSH PRIVATE KEY-----\nb3BlbnNzaA==\n");
+                         linkTo(at, outside.file("id_ed25519"));
+                       },
+                       false},
+        PlantedPicture{"LinkToAnOutsideJpeg",
+                       [](const std::string& at, const TempDir& outside) {
+                         writeFile(outside.file("holiday.jpg"), fakeProfileJpeg(64, 48, 0xd54a3a));
+                         linkTo(at, outside.file("holiday.jpg"));
+                       },
+                       false},
+        PlantedPicture{"TextInItsPlace",
+                       [](const std::string& at, const TempDir&) { writeFile(at, "-----BEGIN RSA PRIVATE KEY-----"); },
+                       false},
+        PlantedPicture{"APng",
+                       [](const std::string& at, const TempDir&) {
+                         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+                         ASSERT_TRUE(s);
+                         IMG_SavePNG(s, at.c_str());
+                         SDL_FreeSurface(s);
+                       },
+                       false},
+        PlantedPicture{"OverTheSizeCap",
+                       [](const std::string& at, const TempDir&) {
+                         writeFile(at, fakeProfileJpeg(64, 48, 0x3a7bd5) + std::string(9 * 1024 * 1024, '\0'));
+                       },
+                       false},
+        PlantedPicture{"AFolder", [](const std::string& at, const TempDir&) { std::filesystem::create_directory(at); },
+                       false},
+        PlantedPicture{"Missing", [](const std::string&, const TempDir&) {}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SocialTest, TheNextStartSignsInSilentlyWithTheStoredToken) {
   start();

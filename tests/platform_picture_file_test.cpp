@@ -93,6 +93,13 @@ TEST(PlatformPictureFile, OnlyWholeJpegAndPngWithinTheLimitsAreTaken) {
     std::string path = dir.file("picture");
     pellimar_test::writeFile(path, c.bytes);
     EXPECT_EQ(platform::isAcceptablePictureFile(path, limits), c.taken);
+    // Read as taken, byte for byte; asked for a JPEG only, a PNG is refused.
+    auto read = platform::readAcceptablePicture(path, limits, platform::PictureKind::Jpeg);
+    const bool jpeg = c.bytes.rfind("\xFF\xD8", 0) == 0;
+    EXPECT_EQ(read.has_value(), c.taken && jpeg);
+    if (read) {
+      EXPECT_EQ(*read, c.bytes);
+    }
   }
 }
 
@@ -108,7 +115,10 @@ TEST(PlatformPictureFile, OnlyARegularFileWithinTheByteLimitIsRead) {
   std::filesystem::create_directory(folder);
   std::string fifo = dir.file("fifo.png");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  for (const std::string& path : {folder, fifo, dir.file("missing.png")}) {
+  // A link is refused even to a good picture: it could lead anywhere.
+  std::string link = dir.file("link.png");
+  std::filesystem::create_symlink(file, link);
+  for (const std::string& path : {folder, fifo, link, dir.file("missing.png")}) {
     SCOPED_TRACE(path);
     EXPECT_FALSE(platform::isAcceptablePictureFile(path));  // a FIFO with no writer does not hold it up
   }

@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <cstdio>
 #include <iostream>
 
 #include "app/maker_hosts.h"
@@ -21,6 +20,7 @@
 #include "online/user_id.h"
 #include "platform/engine.h"
 #include "platform/files.h"
+#include "platform/picture_file.h"
 
 namespace pellimar::fb_utils {
 
@@ -31,8 +31,9 @@ using platform::HttpMethod;
 
 constexpr double kStaleCommandSeconds = 180;
 constexpr std::size_t kMaxEventTextBytes = 160;
-constexpr const char* kUploadFile = "fb_upload.jpg";
-constexpr const char* kCaptureFile = "fb_upload-capture.jpg";  // .jpg: the capture writes by extension
+constexpr const char* kUploadFile = "fb_upload.jpg";  // .jpg: the capture encodes by extension
+// The capture is as large as the screen; anything beyond this is none of ours.
+const platform::PictureLimits kUploadLimits{8 * 1024 * 1024, 4096};
 
 const std::string DEFAULT_POST_NAME = "Pellimar";
 const std::string DEFAULT_POST_CAPTION = "Unique 5-star physics game for Android and iOS.";
@@ -278,9 +279,16 @@ void runPendingCommand() {
     case NO_COMMAND: break;
     case PHOTO_UPLOAD: {
       utils::simple_message_show("Saving picture to Facebook...", 30000, "yellow");
-      std::string picture = platform::documentsPath(kUploadFile);
-      if (!platform::fileExists(picture)) return onGraphFailure(command);
-      sendCommandRequest(command, "me/photos", params, GraphFile{"source", picture, kUploadFile, "image/jpeg"});
+      // Read once and sent as read: only the picture the game saved, never what a link
+      // or another file put in its place points at.
+      auto picture = platform::readAcceptablePicture(platform::documentsPath(kUploadFile), kUploadLimits,
+                                                     platform::PictureKind::Jpeg);
+      if (!picture) {
+        std::cerr << "Not posting " << kUploadFile << ": it is not a JPEG picture the game saved\n";
+        return onGraphFailure(command);
+      }
+      sendCommandRequest(command, "me/photos", params,
+                         GraphFile{"source", std::move(*picture), kUploadFile, "image/jpeg"});
       break;
     }
     case POST_INSTANT: sendCommandRequest(command, "me/feed", params, std::nullopt); break;
@@ -349,6 +357,7 @@ void load() {
   mod.dialogRetries = 0;
   ++mod.generation;
 
+  platform::removeLeftoverTemporaries(platform::documentsPath(kUploadFile));  // of a capture cut short
   Record record = Load(kRecordFile).value_or(Record{});
   mod.data = fromRecord(record);
   auto& store = Engine::get().credentials();
@@ -395,13 +404,9 @@ void LoginOnly() {
 
 void UploadScreenShot(platform::Group& view, const std::string& message) {
   if (!startAction("UploadScreenShot")) return;
-  // Captured beside the picture and put in its place only when whole, so a failed
-  // capture never sends an older picture.
-  std::string capture = platform::documentsPath(kCaptureFile);
-  bool captured = Engine::get().captureToFile(view, capture) &&
-                  std::rename(capture.c_str(), platform::documentsPath(kUploadFile).c_str()) == 0;
-  if (!captured) {
-    std::remove(capture.c_str());
+  // The capture replaces the picture only when whole, so a failed capture never sends
+  // an older picture.
+  if (!Engine::get().captureToFile(view, platform::documentsPath(kUploadFile))) {
     std::cerr << "Could not capture the picture to post\n";
     return;
   }

@@ -148,7 +148,7 @@ void SocialNetwork::graphRequest(const std::string& token, const std::string& pa
   } else if (file) {
     std::vector<platform::MultipartPart> parts;
     for (const auto& [key, value] : params) parts.push_back(platform::MultipartPart{key, value, "", "", ""});
-    parts.push_back(platform::MultipartPart{file->field, "", file->path, file->fileName, file->contentType});
+    parts.push_back(platform::MultipartPart{file->field, file->bytes, "", file->fileName, file->contentType});
     r = HttpRequest::multipartPost(url, std::move(parts));
   } else {
     r = HttpRequest::formPost(url, encodedParams(params));

@@ -47,7 +47,7 @@ struct GraphAnswer {
 };
 
 struct GraphFile {
-  std::string field, path, fileName, contentType;
+  std::string field, bytes, fileName, contentType;
 };
 
 class SocialNetwork {

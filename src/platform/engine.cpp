@@ -12,6 +12,7 @@
 
 #include "platform/alerts.h"
 #include "platform/clock.h"
+#include "platform/encoded_picture.h"
 #include "platform/files.h"
 #include "platform/headless_alert_view.h"
 #include "platform/strict_numbers.h"
@@ -428,11 +429,10 @@ void Engine::draw() {
 }
 
 namespace {
+// A link or a file planted at path is replaced, never written through.
 bool saveSurface(SDL_Surface* s, const std::string& path) {
-  if (!s) return false;
-  bool jpg = path.size() > 4 && (path.substr(path.size() - 4) == ".jpg" || path.substr(path.size() - 5) == ".jpeg");
-  int rc = jpg ? IMG_SaveJPG(s, path.c_str(), 90) : IMG_SavePNG(s, path.c_str());
-  return rc == 0;
+  auto bytes = encodeForFile(s, path);
+  return bytes && writeFileAtomic(path, *bytes, 0644);
 }
 }  // namespace
 

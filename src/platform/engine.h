@@ -108,7 +108,8 @@ class Engine {
 
   void draw();
   bool saveScreenshot(const std::string& path);
-  // Writes what obj draws (its content bounds) to a PNG or JPEG file.
+  // Writes what obj draws (its content bounds) to a PNG or JPEG file, through a fresh
+  // temporary renamed over path only when whole (a link at path is replaced).
   bool captureToFile(DisplayObject& obj, const std::string& path);
 
   // Time spent in each stage of the last frames, for benchmarks (ms, summed).

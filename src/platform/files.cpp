@@ -115,7 +115,7 @@ std::optional<std::string> readTextFile(const std::string& fullPath) {
   return ss.str();
 }
 
-FileRead readRegularFile(const std::string& fullPath, size_t maxBytes) {
+FileRead readRegularFile(const std::string& fullPath, size_t maxBytes, bool followLinks) {
   FileRead r;
   auto unreadable = [&](const std::string& why) {
     r.status = FileRead::Status::Unreadable;
@@ -124,10 +124,10 @@ FileRead readRegularFile(const std::string& fullPath, size_t maxBytes) {
     return r;
   };
   // Non-blocking, so that a FIFO in the file's place does not wait for a writer.
-  int fd = ::open(fullPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  int fd = ::open(fullPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW));
   if (fd < 0) {
     if (errno == ENOENT) return r;
-    return unreadable(std::strerror(errno));
+    return unreadable(errno == ELOOP && !followLinks ? "it is a link" : std::strerror(errno));
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

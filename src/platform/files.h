@@ -29,8 +29,9 @@ struct FileRead {
   std::string problem;  // when unreadable
 };
 // Reads a regular file of at most maxBytes; a folder, a FIFO, a device or a larger file
-// is unreadable. Never waits for a writer.
-FileRead readRegularFile(const std::string& fullPath, size_t maxBytes);
+// is unreadable, and so is a symbolic link at the path unless followLinks. Never waits
+// for a writer.
+FileRead readRegularFile(const std::string& fullPath, size_t maxBytes, bool followLinks = true);
 
 // Writes through a new temporary file in the same folder (a fresh name, never an existing
 // file or link), flushed to disk, then renamed over the old file (a link there is

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "platform/files.h"
 
@@ -58,24 +59,30 @@ std::optional<Sides> jpegSides(const std::string& d) {
 
 }  // namespace
 
-bool isAcceptablePictureFile(const std::string& path, const PictureLimits& limits) {
-  FileRead f = readRegularFile(path, limits.maxBytes);
-  if (f.status != FileRead::Status::Read) return false;
+std::optional<std::string> readAcceptablePicture(const std::string& path, const PictureLimits& limits,
+                                                 PictureKind kind) {
+  FileRead f = readRegularFile(path, limits.maxBytes, false);
+  if (f.status != FileRead::Status::Read) return std::nullopt;
   const std::string& d = f.text;
   const char* type = nullptr;
   std::optional<Sides> sides;
-  if ((sides = pngSides(d))) type = "PNG";
-  else if ((sides = jpegSides(d))) type = "JPG";
+  if ((sides = jpegSides(d))) type = "JPG";
+  else if (kind == PictureKind::JpegOrPng && (sides = pngSides(d))) type = "PNG";
   if (!type || sides->w == 0 || sides->h == 0 || sides->w > static_cast<std::uint32_t>(limits.maxSide) ||
       sides->h > static_cast<std::uint32_t>(limits.maxSide))
-    return false;
+    return std::nullopt;
   SDL_RWops* rw = SDL_RWFromConstMem(d.data(), static_cast<int>(d.size()));
-  if (!rw) return false;
+  if (!rw) return std::nullopt;
   SDL_Surface* s = IMG_LoadTyped_RW(rw, 1, type);
-  if (!s) return false;
+  if (!s) return std::nullopt;
   const bool asAnnounced = s->w == static_cast<int>(sides->w) && s->h == static_cast<int>(sides->h);
   SDL_FreeSurface(s);
-  return asAnnounced;
+  if (!asAnnounced) return std::nullopt;
+  return std::move(f.text);
+}
+
+bool isAcceptablePictureFile(const std::string& path, const PictureLimits& limits) {
+  return readAcceptablePicture(path, limits).has_value();
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // PNG, of a bounded size, that decode whole. The sides are read from the file's header
 // first, so a small file that would unpack into a huge picture is refused undecoded.
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -12,6 +13,12 @@ struct PictureLimits {
   int maxSide = 1024;  // pixels
 };
 
+enum class PictureKind { JpegOrPng, Jpeg };
+
+// The file's bytes when it is such a picture of that kind: a regular file at the path
+// itself (a link there is refused, never followed), read once; nothing otherwise.
+std::optional<std::string> readAcceptablePicture(const std::string& fullPath, const PictureLimits& limits = {},
+                                                 PictureKind kind = PictureKind::JpegOrPng);
 bool isAcceptablePictureFile(const std::string& fullPath, const PictureLimits& limits = {});
 
 }  // namespace platform
