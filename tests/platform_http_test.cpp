@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fake_server.h"
+#include "raw_answer_port.h"
 #include "refusing_port.h"
 #include "test_certificate.h"
 #include "test_support.h"
@@ -211,28 +213,35 @@ TEST_F(PlatformHttp, FailuresComeBackAsNetworkErrors) {
   dropped.dropConnection = true;
   FakeAnswer chunkedHuge = FakeAnswer::oversize(300 * 1024);
   chunkedHuge.chunked = true;
+  enum Where { Fake, Refusing, Raw };  // Raw: a port that sends the answer's body as its whole answer
   struct Case {
     const char* name;
     FakeAnswer answer;
-    bool refused;  // send to a port that refuses connections instead
+    Where where;
     long status;
     const char* error;
     const char* body;
   } cases[] = {
-      {"refused connection", {}, true, 0, "could not connect", ""},
-      {"stall past the total time-out", FakeAnswer::stalled(), false, 0, "timed out", ""},
-      {"HTTP 500", FakeAnswer::text("oops", 500), false, 500, "HTTP 500", "oops"},
-      {"HTTP 401 keeps its body", FakeAnswer::json(R"({"error":"token expired"})", 401), false, 401, "HTTP 401",
+      {"refused connection", {}, Refusing, 0, "could not connect", ""},
+      {"stall past the total time-out", FakeAnswer::stalled(), Fake, 0, "timed out", ""},
+      {"HTTP 500", FakeAnswer::text("oops", 500), Fake, 500, "HTTP 500", "oops"},
+      {"HTTP 401 keeps its body", FakeAnswer::json(R"({"error":"token expired"})", 401), Fake, 401, "HTTP 401",
        R"({"error":"token expired"})"},
-      {"oversize body", FakeAnswer::oversize(300 * 1024), false, 200, "answer too large", ""},
-      {"oversize body without a length", chunkedHuge, false, 200, "answer too large", ""},
-      {"dropped connection", dropped, false, 200, "connection dropped", ""},
-      {"redirect not followed", FakeAnswer::redirect("/elsewhere"), false, 302, "HTTP 302", ""},
+      {"oversize body", FakeAnswer::oversize(300 * 1024), Fake, 200, "answer too large", ""},
+      {"oversize body without a length", chunkedHuge, Fake, 200, "answer too large", ""},
+      {"dropped connection", dropped, Fake, 200, "connection dropped", ""},
+      {"redirect not followed", FakeAnswer::redirect("/elsewhere"), Fake, 302, "HTTP 302", ""},
+      {"status line without a number", FakeAnswer::text("HTTP/1.1 abc\r\n\r\n{}"), Raw, 0, "malformed answer", ""},
+      {"no status line at all", FakeAnswer::text("{\"status\":0}\r\n\r\n"), Raw, 0, "malformed answer", ""},
+      {"an HTTP version that is none", FakeAnswer::text("HTTP/7.3 200 OK\r\n\r\n{}"), Raw, 0, "malformed answer", ""},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
     server_.route("POST", "/kd/s/CP", c.answer);
-    HttpRequest r = HttpRequest::formPost(c.refused ? refusing.url() : server_.url("/kd/s/CP"), "Command=Games_GetLevel");
+    std::optional<pellimar_test::RawAnswerPort> raw;
+    if (c.where == Raw) raw.emplace(c.answer.body);
+    const std::string url = c.where == Refusing ? refusing.url() : c.where == Raw ? raw->url("/kd/s/CP") : server_.url("/kd/s/CP");
+    HttpRequest r = HttpRequest::formPost(url, "Command=Games_GetLevel");
     if (c.answer.stall) r.totalTimeoutMs = 300;
     Outcome o = answer(r);
     EXPECT_TRUE(o.response.networkError);
@@ -357,6 +366,12 @@ TEST_F(PlatformHttp, CancelledRequestsNeverRunTheirCallbacks) {
   id = send(HttpRequest::download(server_.url("/pic.png"), h_->dir().file("pic.png")), download);
   http().setWaitForAnswers(false);
   ASSERT_TRUE(framesUntil([&] { return server_.requestCount() > before; })) << "the server holds the download";
+  // Meanwhile its temporary is known for what it is, should the run be killed now.
+  auto names = filesIn(h_->dir().path());
+  EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                          [](const std::string& n) { return platform::downloadTargetOf(n) == "pic.png"; }),
+            1)
+      << ::testing::PrintToString(names);
   http().cancel(id);
   server_.releaseStalls();
   frames(2);

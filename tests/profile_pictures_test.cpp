@@ -49,32 +49,88 @@ TEST_F(ProfilePictures, OnlyAWholePictureOfARealIdIsKept) {
   jpeg.contentType = "image/jpeg";
   FakeAnswer html = FakeAnswer::text("<html><body>Sign in to see this</body></html>");
   html.contentType = "text/html";
+  // The same picture over plain http, where no picture may come from.
+  pellimar_test::FakeServer plain;
+  plain.route("GET", "/4.jpg", jpeg);
+  ASSERT_TRUE(plain.start());
   server_.route("GET", "/1/picture", jpeg);
   server_.route("GET", "/2/picture", FakeAnswer::text("not found", 404));
   server_.route("GET", "/3/picture", html);
+  server_.route("GET", "/4/picture", FakeAnswer::redirect(plain.url("/4.jpg")));
+  server_.route("GET", "/5/picture", FakeAnswer::redirect(server_.url("/kept/5.jpg")));
+  server_.route("GET", "/kept/5.jpg", jpeg);
+  server_.route("GET", "/6/picture", FakeAnswer::redirect(server_.url("/6/picture")));  // without end
   // A cached file that is no picture goes, and is fetched anew.
   pellimar_test::writeFile(platform::documentsPath("fb3.jpg"), "garbage");
 
-  serveBoardOf({"1", "2", "3", "../x"});
-  openBoard("Simple Start");
-  frames(3);
-  EXPECT_EQ(pictureRequests(), (std::vector<std::string>{"/1/picture", "/2/picture", "/3/picture"}));
+  serveBoardOf({"1", "2", "3", "4", "5", "6", "../x"});
+  auto asked = [&](const std::string& uid) {
+    auto paths = pictureRequests();
+    return static_cast<size_t>(std::count(paths.begin(), paths.end(), "/" + uid + "/picture"));
+  };
+  // Rows ask for their pictures as they come into view: the board is scrolled down
+  // once the first rows' downloads have ended, for the rest.
+  auto visit = [&] {
+    const size_t before = asked("6");
+    openBoard("Simple Start");
+    ASSERT_TRUE(framesUntil([&] { return board().pendingDownloads == 0; }));
+    EXPECT_EQ(images("fb1.jpg").size(), 1u);
+    board().table->scrollToIndex(board().table->rowCount());
+    ASSERT_TRUE(framesUntil([&] { return asked("6") > before && board().pendingDownloads == 0; }));
+  };
+
+  visit();
+  for (const char* uid : {"1", "2", "3", "4", "5"}) EXPECT_EQ(asked(uid), 1u) << uid;
+  EXPECT_LE(asked("6"), 1u + platform::HttpRequest::kMaxRedirects) << "a few redirects at most";
+  EXPECT_EQ(plain.requestCount(), 0u) << "nothing followed from https to http";
   auto files = filesIn(platform::documentsDir());
   std::erase_if(files, [](const std::string& f) { return f.rfind("fb", 0) != 0 || f == "fb.txt"; });
-  EXPECT_EQ(files, std::vector<std::string>{"fb1.jpg"});
+  EXPECT_EQ(files, (std::vector<std::string>{"fb1.jpg", "fb5.jpg"}));
   const fs::path above = fs::path(platform::documentsDir()).parent_path();
   for (const fs::path& p : {above / "x.jpg", above / "x.jpg.download", fs::path(platform::documentsPath("fb.."))})
     EXPECT_FALSE(fs::exists(p)) << p;
-  EXPECT_EQ(board().pendingDownloads, 0);
   // The rows were drawn again with the picture that came.
-  EXPECT_EQ(images("fb1.jpg").size(), 1u);
+  EXPECT_EQ(images("fb5.jpg").size(), 1u);
 
-  // The next visit shows the cached picture, and asks again for those that did not come.
+  // The next visit shows the cached pictures, and asks again for those that did not come.
   enter("stand_in");
-  openBoard("Simple Start");
-  frames(3);
-  EXPECT_EQ(images("fb1.jpg").size(), 1u);
-  EXPECT_EQ(pictureRequests().size(), 5u) << "2 and 3 again, 1 from the cache";
+  const size_t loops = asked("6");
+  visit();
+  for (const char* uid : {"1", "5"}) EXPECT_EQ(asked(uid), 1u) << uid << " from the cache";
+  for (const char* uid : {"2", "3", "4"}) EXPECT_EQ(asked(uid), 2u) << uid << " again";
+  EXPECT_LE(asked("6"), 2 * loops);
+}
+
+TEST_F(ProfilePictures, WhatDownloadsOfAKilledRunLeftIsGoneAtTheNextStart) {
+  pellimar_test::TempDir outside;
+  const std::string elsewhere = outside.file("id_ed25519");
+  pellimar_test::writeFile(elsewhere, "-----BEGIN OPENSSH PRIVATE KEY-----");
+  const std::string jpeg = pellimar_test::fakeProfileJpeg(20, 20, 0x3a7bd5);
+  struct Left {
+    const char* name;
+    bool link;  // a link to the outside file, else a file of half a picture
+    bool gone;
+  };
+  const Left left[] = {
+      {"fb9.jpg.download.part-Ab12Cd", false, true},
+      {"fb9.jpg.download", false, true},
+      {"fb8.jpg.download.part-XyZ789", true, true},
+      // Not a picture download's: left alone.
+      {"fb9.jpg", false, false},
+      {"fb.txt.part-abc123", false, false},
+      {"notes.download.part-abc123", false, false},
+      {"fbx.jpg.download.part-abc123", false, false},
+      {"fb9.jpg.download.part-ab", false, false},
+  };
+  for (const auto& l : left) {
+    const std::string path = platform::documentsPath(l.name);
+    if (l.link) fs::create_symlink(elsewhere, path);
+    else pellimar_test::writeFile(path, jpeg.substr(0, jpeg.size() / 2));
+  }
+  pellimar::leaderboard_utils::load();  // as the next start does
+  for (const auto& l : left)
+    EXPECT_EQ(fs::exists(fs::symlink_status(platform::documentsPath(l.name))), !l.gone) << l.name;
+  EXPECT_EQ(pellimar_test::readFile(elsewhere), "-----BEGIN OPENSSH PRIVATE KEY-----");
 }
 
 TEST_F(ProfilePictures, ADownloadEndingAfterTheScreenWasLeftOnlyLeavesItsFile) {

@@ -12,6 +12,7 @@
 #include "platform/documents_image.h"
 #include "platform/engine.h"
 #include "platform/files.h"
+#include "platform/http.h"
 #include "platform/picture_file.h"
 
 namespace pellimar::profile_pictures {
@@ -39,11 +40,21 @@ std::string pictureURL(const std::string& uid) {
   return graph.empty() ? std::string() : graph + "/" + uid + "/picture";
 }
 
-std::string partPath(const std::string& uid) { return platform::documentsPath(fileName(uid) + ".download"); }
+constexpr const char* kDownloadTail = ".download";
+
+std::string partPath(const std::string& uid) { return platform::documentsPath(fileName(uid) + kDownloadTail); }
 
 bool isCachedPictureName(const std::string& name) {
   return name.size() > 6 && name.compare(0, 2, "fb") == 0 && name.compare(name.size() - 4, 4, ".jpg") == 0 &&
          isUserId(name.substr(2, name.size() - 6));
+}
+
+// "fb<UID>.jpg.download", or its download's temporary.
+bool isDownloadLeftover(const std::string& name) {
+  std::string target = platform::downloadTargetOf(name).value_or(name);
+  const std::string tail = kDownloadTail;
+  return target.size() > tail.size() && target.compare(target.size() - tail.size(), tail.size(), tail) == 0 &&
+         isCachedPictureName(target.substr(0, target.size() - tail.size()));
 }
 
 // Keeps the newest pictures when there are too many.
@@ -103,7 +114,7 @@ void startNext() {
     fs::remove(partPath(uid), ec);  // a run that ended mid-download may have left one
     platform::HttpRequest req = platform::HttpRequest::download(url, partPath(uid));
     req.maxAnswerBytes = platform::PictureLimits{}.maxBytes;
-    req.followRedirects = true;  // the graph host sends pictures on to where they are kept
+    req.followRedirects = true;  // the graph host sends pictures on to where they are kept (https only)
     platform::Engine::get().http().send(std::move(req), [uid](const platform::HttpResponse& r) { finish(uid, r); });
   }
 }
@@ -137,6 +148,8 @@ void reset() {
   g_downloads.clear();
   g_queue.clear();
   g_inFlight = 0;
+  // Nothing downloads now: whatever a run killed mid-download left can go.
+  platform::removeFilesWhere(platform::documentsDir(), isDownloadLeftover);
 }
 
 }  // namespace pellimar::profile_pictures

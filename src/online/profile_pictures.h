@@ -24,7 +24,8 @@ std::shared_ptr<platform::Image> cachedPicture(const std::string& uid, double bo
 // kept or not, while owner is alive (a download whose owner has gone only leaves its
 // file). False, with nothing started, for a UID that is not an id or without a graph address.
 bool download(const std::string& uid, std::weak_ptr<void> owner, std::function<void()> done);
-// Forgets every download (a new engine).
+// Forgets every download (a new engine) and removes the files that downloads of a run
+// killed mid-way left.
 void reset();
 
 }  // namespace pellimar::profile_pictures

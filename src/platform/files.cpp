@@ -198,14 +198,17 @@ bool writeTextFileAtomic(const std::string& fullPath, const std::string& text) {
 
 void removeLeftoverTemporaries(const std::string& fullPath) {
   fs::path path(fullPath);
-  fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
   const std::string base = path.filename().string();
+  removeFilesWhere(path.parent_path().empty() ? "." : path.parent_path().string(),
+                   [&](const std::string& name) { return isTemporaryOf(name, base); });
+}
+
+void removeFilesWhere(const std::string& folder, const std::function<bool(const std::string& name)>& matches) {
   std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (!isTemporaryOf(it->path().filename().string(), base)) continue;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!matches(it->path().filename().string())) continue;
     std::error_code kind;
     auto st = it->symlink_status(kind);
-    // A link is removed itself, never what it points to; folders are left alone.
     if (!kind && (fs::is_regular_file(st) || fs::is_symlink(st))) fs::remove(it->path(), kind);
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The two folders the game reads and writes: the packaged resources and the
 // player's documents directory.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -44,6 +45,9 @@ bool writeFileAtomic(const std::string& fullPath, const std::string& bytes, unsi
 bool writeTextFileAtomic(const std::string& fullPath, const std::string& text);
 // Removes the temporary files that runs killed during writeFileAtomic left beside fullPath.
 void removeLeftoverTemporaries(const std::string& fullPath);
+// Removes each regular file and link in folder whose name `matches` takes (a link
+// itself, never what it points to); folders and other kinds are left alone.
+void removeFilesWhere(const std::string& folder, const std::function<bool(const std::string& name)>& matches);
 bool fileExists(const std::string& fullPath);
 // A name that stays in the folder it is looked up in: not empty, no slash or backslash,
 // no "..", no NUL.

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -44,7 +45,7 @@ std::string describe(CURLcode rc) {
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
     case CURLE_GOT_NOTHING: return "connection dropped";
-    case CURLE_UNSUPPORTED_PROTOCOL: return "only http and https are spoken";
+    case CURLE_WEIRD_SERVER_REPLY: return "malformed answer";
     case CURLE_TOO_MANY_REDIRECTS: return "too many redirects";
     default: return curl_easy_strerror(rc);
   }
@@ -53,6 +54,7 @@ std::string describe(CURLcode rc) {
 struct UrlParts {
   bool ok = false;
   bool httpOrHttps = false;
+  bool https = false;
   std::string where;  // host[:port]/path: no credentials, no query
 };
 
@@ -70,7 +72,8 @@ UrlParts parseUrl(const std::string& url) {
     };
     std::string scheme = part(CURLUPART_SCHEME);
     out.ok = true;
-    out.httpOrHttps = equalsIgnoringCase(scheme, "http") || equalsIgnoringCase(scheme, "https");
+    out.https = equalsIgnoringCase(scheme, "https");
+    out.httpOrHttps = out.https || equalsIgnoringCase(scheme, "http");
     std::string port = part(CURLUPART_PORT);
     out.where = part(CURLUPART_HOST) + (port.empty() ? "" : ":" + port) + part(CURLUPART_PATH);
   }
@@ -84,6 +87,21 @@ void initCurlOnce() {
 }
 
 }  // namespace
+
+namespace {
+constexpr const char* kPartTail = ".part-";
+constexpr std::size_t kPartRandomLength = 6;  // mkstemp's XXXXXX
+}  // namespace
+
+std::optional<std::string> downloadTargetOf(const std::string& name) {
+  const std::size_t tail = std::char_traits<char>::length(kPartTail);
+  if (name.size() <= tail + kPartRandomLength) return std::nullopt;
+  const std::size_t at = name.size() - tail - kPartRandomLength;
+  if (name.compare(at, tail, kPartTail) != 0) return std::nullopt;
+  for (std::size_t i = at + tail; i < name.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return std::nullopt;
+  return name.substr(0, at);
+}
 
 HttpRequest HttpRequest::get(std::string url) {
   HttpRequest r;
@@ -238,9 +256,10 @@ HttpRequestId Http::send(HttpRequest request, HttpCallback done) {
   curl_easy_setopt(e, CURLOPT_PRIVATE, &x);
   curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // What started over TLS stays over TLS.
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, url.https ? "https" : "http,https");
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(e, CURLOPT_MAXREDIRS, HttpRequest::kMaxRedirects);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, r.connectTimeoutMs > 0 ? r.connectTimeoutMs : 1L);
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, r.totalTimeoutMs > 0 ? r.totalTimeoutMs : 1L);
@@ -287,7 +306,7 @@ HttpRequestId Http::send(HttpRequest request, HttpCallback done) {
   }
 
   if (!r.downloadTo.empty()) {
-    std::string tmpl = r.downloadTo + ".part-XXXXXX";
+    std::string tmpl = r.downloadTo + kPartTail + std::string(kPartRandomLength, 'X');
     int fd = mkstemp(tmpl.data());
     if (fd < 0) return refuse("cannot write the download");
     x.tempPath = tmpl;
@@ -321,6 +340,11 @@ void Http::finish(Transfer& t, int curlResult) {
     char* location = nullptr;
     if (code >= 300 && code < 400 && curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
       t.response.redirectUrl = location;
+  } else if (rc == CURLE_UNSUPPORTED_PROTOCOL) {
+    // Addresses are checked before any I/O, so here it is either a redirect to an
+    // address this request may not go to, or an answer that is no HTTP at all.
+    t.response.error = code >= 300 && code < 400 ? "redirected to an address not allowed" : "malformed answer";
+    t.response.body.clear();
   } else {
     t.response.error = t.tooLarge ? "answer too large" : t.writeFailed ? "cannot write the download" : describe(rc);
     t.response.body.clear();  // a broken answer is no answer

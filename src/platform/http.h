@@ -13,8 +13,10 @@
 //   and a status outside 200-299 all come back as networkError; the status and the
 //   body are still there when a whole answer arrived (so a caller can tell a 401).
 // - Only http and https are spoken; anything else fails without I/O. No redirects
-//   unless a request allows them (still http/https only). TLS peers are always
-//   verified; setExtraCaFile only adds a certificate authority to the system's.
+//   unless a request allows them: then at most kMaxRedirects, http/https only, and from
+//   an https address only to https. TLS peers are always verified; setExtraCaFile only
+//   adds a certificate authority to the system's. An answer that is not HTTP fails as
+//   a "malformed answer".
 // - Failures are logged with the method, host and path only: never a query string,
 //   a header or a body.
 // - With waitForAnswers (headless runs), poll() first waits in real time, bounded by
@@ -25,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +52,7 @@ struct HttpRequest {
   static constexpr long kDefaultConnectTimeoutMs = 5000;
   static constexpr long kDefaultTotalTimeoutMs = 15000;
   static constexpr std::size_t kDefaultMaxAnswerBytes = 256 * 1024;
+  static constexpr long kMaxRedirects = 3;
 
   HttpMethod method = HttpMethod::Get;
   std::string url;
@@ -66,8 +70,10 @@ struct HttpRequest {
   static HttpRequest formPost(std::string url, std::string formBody);
   static HttpRequest jsonPost(std::string url, std::string json);
   static HttpRequest multipartPost(std::string url, std::vector<MultipartPart> parts);
-  // GET into a temporary file beside path, renamed to path only when the whole answer
-  // arrived with a 2xx status; a failed download leaves path as it was.
+  // GET into a temporary file beside path (path + ".part-" and six letters or digits),
+  // renamed to path only when the whole answer arrived with a 2xx status; a failed
+  // download leaves path as it was. A run killed mid-way leaves the temporary: see
+  // downloadTargetOf.
   static HttpRequest download(std::string url, std::string path);
 
   // Adds a header; a header the caller sets replaces curl's own of that name.
@@ -81,6 +87,10 @@ struct HttpResponse {
   std::string error;         // why it failed, for logs ("timed out", "HTTP 500", ...)
   std::string redirectUrl;   // a 3xx answer's Location made absolute, when redirects were not followed
 };
+
+// The file name a download's temporary called `name` was for; nothing when name is no
+// download's temporary.
+std::optional<std::string> downloadTargetOf(const std::string& name);
 
 using HttpCallback = std::function<void(const HttpResponse&)>;
 using HttpRequestId = std::uint64_t;  // 0 names no request
