@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                        false},
         PlantedPicture{"OverTheSizeCap",
                        [](const std::string& at, const TempDir&) {
-                         writeFile(at, fakeProfileJpeg(64, 48, 0x3a7bd5) + std::string(9 * 1024 * 1024, '\0'));
+                         writeFile(at, fakeProfileJpeg(64, 48, 0x3a7bd5) + std::string(33 * 1024 * 1024, '\0'));
                        },
                        false},
         PlantedPicture{"AFolder", [](const std::string& at, const TempDir&) { std::filesystem::create_directory(at); },

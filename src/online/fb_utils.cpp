@@ -32,8 +32,9 @@ using platform::HttpMethod;
 constexpr double kStaleCommandSeconds = 180;
 constexpr std::size_t kMaxEventTextBytes = 160;
 constexpr const char* kUploadFile = "fb_upload.jpg";  // .jpg: the capture encodes by extension
-// The capture is as large as the screen; anything beyond this is none of ours.
-const platform::PictureLimits kUploadLimits{8 * 1024 * 1024, 4096};
+// The capture is at most as large as the widest screen the game runs on (8192 pixels a
+// side); anything beyond this is none of ours.
+const platform::PictureLimits kUploadLimits{32 * 1024 * 1024, 8192};
 
 const std::string DEFAULT_POST_NAME = "Pellimar";
 const std::string DEFAULT_POST_CAPTION = "Unique 5-star physics game for Android and iOS.";
