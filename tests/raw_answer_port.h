@@ -1,7 +1,6 @@
 #pragma once
 // A port on 127.0.0.1 that answers every request with the same bytes, whatever they are
 // (no HTTP of its own), then closes: for answers no real web server would send.
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,21 +9,16 @@
 #include <string>
 #include <thread>
 
+#include "refusing_port.h"
+
 namespace pellimar_test {
 
 class RawAnswerPort {
  public:
-  explicit RawAnswerPort(std::string answer) : answer_(std::move(answer)) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&a), len) == 0 && ::listen(fd_, 8) == 0 &&
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0) {
-      port_ = ntohs(a.sin_port);
-      thread_ = std::thread([this] { serve(); });
-    }
+  explicit RawAnswerPort(std::string answer)
+      : answer_(std::move(answer)), fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)),
+        port_(bindToFreeLoopbackPort(fd_)) {
+    if (port_ > 0 && ::listen(fd_, 8) == 0) thread_ = std::thread([this] { serve(); });
   }
   ~RawAnswerPort() {
     stop_ = true;
