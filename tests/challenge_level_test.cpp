@@ -138,6 +138,9 @@ TEST_F(ChallengeLevel, ALevelWithAnyFaultIsRefusedWhole) {
       {"a title of digits", [](json& l, json&) { l["Title"] = "2026"; }},
       {"a built-in level's title", [](json& l, json&) { l["Title"] = "Simple Start"; }},
       {"a description as a number", [](json& l, json&) { l["Description"] = 5; }},
+      {"level data nested 5,000 deep", [](json& l, json&) { l["LevelData"] = pellimar_test::nestedArrays(5000); }},
+      {"level data nested 65,000 deep",
+       [](json& l, json&) { l["LevelData"] = R"({"level_icons":)" + pellimar_test::nestedArrays(65000) + "}"; }},
   };
   const std::string before = stage0Level1();
   for (const Row& r : rows) {
@@ -155,6 +158,44 @@ TEST_F(ChallengeLevel, ALevelWithAnyFaultIsRefusedWhole) {
     EXPECT_EQ(board().globalTab->alpha(), 1) << "the board stays usable";
     enter("stand_in");
   }
+}
+
+// An answer nested deeper than any real one is refused before anything reads it; the
+// board stays as it was and usable.
+TEST_F(ChallengeLevel, ADeeplyNestedAnswerIsRefused) {
+  // The valid answer with one value put in its place nested depth deep.
+  auto nestedIn = [](const std::string& key, std::size_t depth) {
+    json reply = {{"status", 0}, {"level", validLevel()}};
+    (key == "level" ? reply["level"] : reply["level"][key]) = "nested here";
+    std::string text = reply.dump();
+    const std::string mark = "\"nested here\"";
+    return text.replace(text.find(mark), mark.size(), pellimar_test::nestedArrays(depth));
+  };
+  struct Row {
+    const char* what;
+    std::string reply;
+  };
+  std::vector<Row> rows;
+  for (const char* key : {"level", "Description", "Title"})
+    for (std::size_t depth : {5000, 65000})
+      rows.push_back({key, nestedIn(key, depth)});
+  const std::string before = stage0Level1();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.what << " " << r.reply.size() << " bytes");
+    ASSERT_LE(r.reply.size(), pellimar::kMaxLevelReplyBytes) << "within the answer's size cap";
+    serveLevel(r.reply);
+    openBoard("*");
+    EXPECT_EQ(stage0Level1(), before);
+    EXPECT_FALSE(lu::t);
+    EXPECT_LT(board().play->alpha(), 1);
+    EXPECT_EQ(board().globalTab->alpha(), 1) << "the board stays usable";
+    ASSERT_TRUE(lu::board);
+    EXPECT_EQ(lu::board->level_id, pellimar_test::kFakeChallengeId);
+    enter("stand_in");
+  }
+  serveLevel(levelReply(validLevel()));
+  openBoard("*");
+  EXPECT_EQ(board().play->alpha(), 1) << "the next good answer is taken";
 }
 
 // A challenge that comes during a stage-0 play waits for the play's end; the play's score

@@ -214,7 +214,15 @@ INSTANTIATE_TEST_SUITE_P(
         ProfileFailure{"IdNotDigits", [](SocialTest& t) { t.social_->setProfileAnswer(R"({"id":"12a45"})"); }},
         ProfileFailure{"IdTooLong",
                        [](SocialTest& t) { t.social_->setProfileAnswer(R"({"id":")" + std::string(33, '7') + "\"}"); }},
-        ProfileFailure{"IdAsFraction", [](SocialTest& t) { t.social_->setProfileAnswer(R"({"id":1.5})"); }}),
+        ProfileFailure{"IdAsFraction", [](SocialTest& t) { t.social_->setProfileAnswer(R"({"id":1.5})"); }},
+        ProfileFailure{"Nested5000Deep",
+                       [](SocialTest& t) {
+                         t.social_->setProfileAnswer(R"({"id":"4242","name":)" + pellimar_test::nestedArrays(5000) + "}");
+                       }},
+        ProfileFailure{"Nested65000Deep",
+                       [](SocialTest& t) {
+                         t.social_->setProfileAnswer(R"({"id":"4242","name":)" + pellimar_test::nestedArrays(65000) + "}");
+                       }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SocialTest, ARefusedTokenIsForgottenSoTheNextActionSignsInAgain) {

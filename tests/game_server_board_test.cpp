@@ -28,6 +28,10 @@ TEST_F(BoardAnswers, EveryFailureIsAFailedFetch) {
     bool refused;
     const char* message;  // the red message, or nullptr for none
   };
+  auto deepRow = [](std::size_t depth) {
+    return FakeAnswer::json(R"({"status":0,"level_id":"20260101","global":[{"UID":"1","Name":)" +
+                            pellimar_test::nestedArrays(depth) + "}]}");
+  };
   const Row rows[] = {
       {"status 1", FakeAnswer::json(R"({"status":1,"level_id":"20260101"})"), false, "Could not get leaderboard"},
       {"not JSON", FakeAnswer::text("Service Unavailable"), false, nullptr},
@@ -43,6 +47,8 @@ TEST_F(BoardAnswers, EveryFailureIsAFailedFetch) {
       {"status 0 with a row of the wrong shape",
        FakeAnswer::json(R"({"status":0,"level_id":"20260101","global":[{"UID":"1","ScoreTime":"fast"}]})"), false,
        "Could not get leaderboard"},
+      {"a row nested 5,000 deep", deepRow(5000), false, nullptr},
+      {"a row nested 65,000 deep", deepRow(65000), false, nullptr},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);

@@ -6,6 +6,7 @@
 #include "app/utils_values.h"
 #include "levels/jewel_kinds.h"
 #include "levels/stages.h"
+#include "online/reply_fields.h"
 #include "online/server_replies.h"
 #include "platform/utf8.h"
 
@@ -203,7 +204,9 @@ std::optional<ChallengeLevel> readChallengeLevel(const json& level, std::string&
     check.fail("no level in the answer");
     return std::nullopt;
   }
-  if (!readTitle(level.contains("Title") ? level["Title"] : json(), out.title, check)) return std::nullopt;
+  static const json none;
+  auto title = level.find("Title");
+  if (!readTitle(title != level.end() ? *title : none, out.title, check)) return std::nullopt;
 
   auto description = level.find("Description");
   if (description != level.end() && !description->is_null()) {
@@ -230,12 +233,12 @@ std::optional<ChallengeLevel> readChallengeLevel(const json& level, std::string&
     check.fail("no level data text of a sane size");
     return std::nullopt;
   }
-  json decoded = json::parse(data->get_ref<const std::string&>(), nullptr, false);
-  if (decoded.is_discarded() || !decoded.is_object()) {
+  auto decoded = reply::parseObject(data->get_ref<const std::string&>());
+  if (!decoded) {
     check.fail("the level data is not a JSON object");
     return std::nullopt;
   }
-  if (!readLevelData(decoded, out, check)) return std::nullopt;
+  if (!readLevelData(*decoded, out, check)) return std::nullopt;
   return out;
 }
 
