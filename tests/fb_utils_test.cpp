@@ -225,6 +225,19 @@ INSTANTIATE_TEST_SUITE_P(
                        }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A token answer is taken only as a whole: one nested past any real answer is no token.
+TEST_F(SocialTest, ATokenAnswerNestedTooDeepIsAFailedSignIn) {
+  start();
+  server_->route("POST", "/oauth/access_token",
+                 FakeAnswer::json(R"({"access_token":"tok123","x":)" + pellimar_test::nestedArrays(65000) + "}"));
+  fb::RequestsDialog();
+  ASSERT_TRUE(until([&] { return events("FB login failed or canceled") == 1; }));
+  settle();
+  EXPECT_FALSE(fb::IsLoggedIn());
+  EXPECT_EQ(GetfbSavedData().fbCurrentCommand, fb::INVITE_FRIENDS);
+  EXPECT_EQ(events("FB login successful"), 0);
+}
+
 TEST_F(SocialTest, ARefusedTokenIsForgottenSoTheNextActionSignsInAgain) {
   start();
   signIn();
