@@ -1,5 +1,5 @@
-// Bitmap texts of the shared helpers: the fading block of lines on the game clock, and a
-// text captured into a picture file.
+// Bitmap texts of the shared helpers: a text fitted to a width, the fading block of lines
+// on the game clock, and a text captured into a picture file.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -44,6 +44,56 @@ class UtilsText : public pellimar_test::HeadlessEngineTest {
     return {};
   }
 };
+
+// Within the width whatever the text: at its own scale when it fits, else shrunk, then
+// wrapped, and a word longer than a line shrinks it further.
+TEST_F(UtilsText, AFittedTextStaysWithinItsWidth) {
+  const double maxWidth = 300, scale = 0.5, minScale = 0.35;
+  struct Row {
+    const char* what;
+    std::string text;
+    enum { Kept, Shrunk, Wrapped, Squeezed } fit;
+  } rows[] = {
+      {"a short title", "Daily Tower", Row::Kept},
+      {"a little too wide", "Day 5: The Long Bridge Home", Row::Shrunk},
+      {"100 bytes of words", "Day 12: The Long Bridge over the Jewel River, where every drop counts: stack them "
+                             "all, twice ok? yes",
+       Row::Wrapped},
+      {"100 bytes of one word", std::string(100, 'W'), Row::Squeezed},
+      {"an empty text", "", Row::Kept},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    auto t = utils::newFittedText(e().stage(), ZORP_FONT2, r.text, "orange", scale, minScale, maxWidth, 160, 100);
+    const double width = t->layout().width * t->xScale();
+    EXPECT_LE(width, maxWidth + 1e-9);
+    EXPECT_EQ(t->xScale(), t->yScale());
+    EXPECT_EQ(t->text(), r.text);
+    const size_t lines = t->layout().lineWidths.size();
+    switch (r.fit) {
+      case Row::Kept:
+        EXPECT_EQ(t->xScale(), scale);
+        EXPECT_EQ(lines, 1u);
+        break;
+      case Row::Shrunk:
+        EXPECT_GT(t->xScale(), minScale);
+        EXPECT_LT(t->xScale(), scale);
+        EXPECT_NEAR(width, maxWidth, 1e-9);
+        EXPECT_EQ(lines, 1u);
+        break;
+      case Row::Wrapped:
+        EXPECT_EQ(t->xScale(), minScale);
+        EXPECT_GT(lines, 1u);
+        break;
+      case Row::Squeezed:
+        EXPECT_LT(t->xScale(), minScale);
+        EXPECT_NEAR(width, maxWidth, 1e-9);
+        break;
+    }
+    EXPECT_DOUBLE_EQ(t->x(), 160);
+    t->removeSelf();
+  }
+}
 
 TEST_F(UtilsText, FadingBlockStacksItsLinesAroundTheCentrePlusOffset) {
   auto block = utils::fadingTextBlock(e().stage(), {"Well done", "second line", "third"}, 1000, 10, -20);

@@ -35,6 +35,7 @@ Engine& engine() { return Engine::get(); }
 constexpr double kRowHeight = 75;
 constexpr double kTableWidth = 300, kTableTop = 115;
 constexpr double kInertAlpha = 0.4;
+constexpr double kSubtitleScale = 0.4;
 constexpr double kPictureBox = 52;
 constexpr const char* kChallengeMessage = "Can you beat my high scores in Pellimar?";
 
@@ -132,7 +133,7 @@ void LeaderboardState::build() {
   friendsTab = tab("btn_friends_86x38_2x.png", 50, 1);
 
   title = topCentredText(*view_, ZORP_FONT1, "Fetching...", "yellow", 0.28, screenTop + 55);
-  subtitle = topCentredText(*view_, ZORP_FONT2, "", "white", 0.4, screenTop + 85);
+  subtitle = topCentredText(*view_, ZORP_FONT2, "", "white", kSubtitleScale, screenTop + 85);
   subtitle->setAlpha(128.0 / 255);
 
   const double h = leaderboardTableHeight(_H);
@@ -208,6 +209,9 @@ void LeaderboardState::onBoardReply() {
       }, 0);
   } else {
     setTopCentredText(*subtitle, lu::level_id, screenTop + 85);
+    // The board's id as the server sent it: a long one shrinks to the table's width.
+    const double width = subtitle->layout().width * kSubtitleScale;
+    if (width > kTableWidth) subtitle->setScale(kSubtitleScale * kTableWidth / width, kSubtitleScale * kTableWidth / width);
   }
   fillTable();
   setActive(globalTab, true);
