@@ -65,7 +65,8 @@ namespace {
 Engine& engine() { return Engine::get(); }
 }  // namespace
 
-constexpr double kLevelTextMargin = 10;  // between a level text and the screen's sides
+// Between a level text and the screen's sides, as on the map; the built-in levels' texts all fit.
+constexpr double kLevelTextMargin = 2;
 
 // Level texts: the title in orange, the subtitles in white, fading out after a while.
 void LevelState::showLevelTexts() {
