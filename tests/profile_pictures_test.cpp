@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -75,6 +76,50 @@ TEST_F(ProfilePictures, OnlyAWholePictureOfARealIdIsKept) {
   frames(3);
   EXPECT_EQ(images("fb1.jpg").size(), 1u);
   EXPECT_EQ(pictureRequests().size(), 5u) << "2 and 3 again, 1 from the cache";
+}
+
+// A long board fetches only the pictures of the rows in view, a few at a time: a row
+// that goes out of view takes back its picture while it still waits its turn.
+TEST_F(ProfilePictures, ALongBoardFetchesThePicturesOfTheRowsInView) {
+  e().http().setWaitForAnswers(false);
+  FakeAnswer slow;
+  slow.body = pellimar_test::fakeProfileJpeg(40, 40, 0x3ad56b);
+  slow.contentType = "image/jpeg";
+  slow.delayMs = 200;
+  std::vector<std::string> uids;
+  for (int i = 1; i <= 1000; ++i) {
+    uids.push_back(std::to_string(i));
+    server_.route("GET", "/" + uids.back() + "/picture", slow);
+  }
+  serveBoardOf(uids);
+  pellimar::leaderboard_utils::level_id = "Simple Start";
+  e().scenes().gotoScene("leaderboard");
+  ASSERT_TRUE(framesUntil([&] { return showing() && board().pendingDownloads > 0; }));
+  const int inView = static_cast<int>(std::ceil(board().table->options().height / 75));
+  EXPECT_EQ(board().pendingDownloads, inView);
+  EXPECT_EQ(e().http().pendingCount(), static_cast<size_t>(pellimar::profile_pictures::kMaxDownloadsAtOnce));
+
+  // Far down the board while the first three are on their way.
+  board().table->scrollToIndex(600);
+  size_t mostAtOnce = 0;
+  ASSERT_TRUE(framesUntil([&] {
+    mostAtOnce = std::max(mostAtOnce, e().http().pendingCount());
+    return board().pendingDownloads == 0;
+  }, 5000));
+  EXPECT_LE(mostAtOnce, static_cast<size_t>(pellimar::profile_pictures::kMaxDownloadsAtOnce));
+  std::vector<std::string> asked;
+  for (auto& path : pictureRequests()) asked.push_back(path.substr(1, path.find('/', 1) - 1));
+  std::vector<std::string> expected = {"1", "2", "3"};
+  for (int row = 600; row < 600 + inView; ++row) expected.push_back(std::to_string(row + 1));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(asked, expected);
+  // The rows in view show their pictures; the first rows' come with them when scrolled back.
+  EXPECT_EQ(images("fb601.jpg").size(), 1u);
+  board().table->scrollToIndex(0);
+  frames(1);
+  EXPECT_EQ(images("fb1.jpg").size(), 1u);
+  ASSERT_TRUE(framesUntil([&] { return board().pendingDownloads == 0; }, 5000));
+  EXPECT_EQ(images("fb4.jpg").size(), 1u) << "a picture taken back is asked for again";
 }
 
 TEST_F(ProfilePictures, ADownloadEndingAfterTheScreenWasLeftOnlyLeavesItsFile) {
