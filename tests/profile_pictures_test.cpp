@@ -35,6 +35,13 @@ class ProfilePictures : public GameServerTest {
     std::string board = json{{"status", 0}, {"level_id", "Simple Start"}, {"global", global}}.dump();
     answerCommands(FakeAnswer::json(board));
   }
+  static FakeAnswer jpegAnswer(unsigned rgb, int delayMs = 0) {
+    FakeAnswer jpeg;
+    jpeg.body = pellimar_test::fakeProfileJpeg(40, 40, rgb);
+    jpeg.contentType = "image/jpeg";
+    jpeg.delayMs = delayMs;
+    return jpeg;
+  }
   std::vector<std::string> pictureRequests() {
     std::vector<std::string> out;
     for (auto& r : server_.requests())
@@ -82,10 +89,7 @@ TEST_F(ProfilePictures, OnlyAWholePictureOfARealIdIsKept) {
 // that goes out of view takes back its picture while it still waits its turn.
 TEST_F(ProfilePictures, ALongBoardFetchesThePicturesOfTheRowsInView) {
   e().http().setWaitForAnswers(false);
-  FakeAnswer slow;
-  slow.body = pellimar_test::fakeProfileJpeg(40, 40, 0x3ad56b);
-  slow.contentType = "image/jpeg";
-  slow.delayMs = 200;
+  const FakeAnswer slow = jpegAnswer(0x3ad56b, 200);
   std::vector<std::string> uids;
   for (int i = 1; i <= 1000; ++i) {
     uids.push_back(std::to_string(i));
@@ -124,11 +128,7 @@ TEST_F(ProfilePictures, ALongBoardFetchesThePicturesOfTheRowsInView) {
 
 TEST_F(ProfilePictures, ADownloadEndingAfterTheScreenWasLeftOnlyLeavesItsFile) {
   e().http().setWaitForAnswers(false);
-  FakeAnswer slow;
-  slow.body = pellimar_test::fakeProfileJpeg(40, 40, 0xd54a3a);
-  slow.contentType = "image/jpeg";
-  slow.delayMs = 300;
-  server_.route("GET", "/1/picture", slow);
+  server_.route("GET", "/1/picture", jpegAnswer(0xd54a3a, 300));
   serveBoardOf({"1"});
   pellimar::leaderboard_utils::level_id = "Simple Start";
   e().scenes().gotoScene("leaderboard");

@@ -52,44 +52,32 @@ TEST_F(UtilsText, AFittedTextStaysWithinItsWidth) {
   struct Row {
     const char* what;
     std::string text;
-    enum { Kept, Shrunk, Wrapped, Squeezed } fit;
+    double leastScale, mostScale;  // the scale it gets lies within these
+    size_t leastLines, mostLines;
+    bool fillsTheWidth;
   } rows[] = {
-      {"a short title", "Daily Tower", Row::Kept},
-      {"a little too wide", "Day 5: The Long Bridge Home", Row::Shrunk},
-      {"100 bytes of words", "Day 12: The Long Bridge over the Jewel River, where every drop counts: stack them "
-                             "all, twice ok? yes",
-       Row::Wrapped},
-      {"100 bytes of one word", std::string(100, 'W'), Row::Squeezed},
-      {"an empty text", "", Row::Kept},
+      {"a short title", "Daily Tower", scale, scale, 1, 1, false},
+      {"a little too wide", "Day 5: The Long Bridge Home", minScale + 0.01, scale - 0.01, 1, 1, true},
+      {"100 bytes of words",
+       "Day 12: The Long Bridge over the Jewel River, where every drop counts: stack them all, twice ok? yes",
+       minScale, minScale, 2, 6, false},
+      {"100 bytes of one word", std::string(100, 'W'), 0.01, minScale - 0.01, 1, 1, true},
+      {"an empty text", "", scale, scale, 1, 1, false},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     auto t = utils::newFittedText(e().stage(), ZORP_FONT2, r.text, "orange", scale, minScale, maxWidth, 160, 100);
     const double width = t->layout().width * t->xScale();
     EXPECT_LE(width, maxWidth + 1e-9);
-    EXPECT_EQ(t->xScale(), t->yScale());
-    EXPECT_EQ(t->text(), r.text);
-    const size_t lines = t->layout().lineWidths.size();
-    switch (r.fit) {
-      case Row::Kept:
-        EXPECT_EQ(t->xScale(), scale);
-        EXPECT_EQ(lines, 1u);
-        break;
-      case Row::Shrunk:
-        EXPECT_GT(t->xScale(), minScale);
-        EXPECT_LT(t->xScale(), scale);
-        EXPECT_NEAR(width, maxWidth, 1e-9);
-        EXPECT_EQ(lines, 1u);
-        break;
-      case Row::Wrapped:
-        EXPECT_EQ(t->xScale(), minScale);
-        EXPECT_GT(lines, 1u);
-        break;
-      case Row::Squeezed:
-        EXPECT_LT(t->xScale(), minScale);
-        EXPECT_NEAR(width, maxWidth, 1e-9);
-        break;
+    if (r.fillsTheWidth) {
+      EXPECT_NEAR(width, maxWidth, 1e-9);
     }
+    EXPECT_EQ(t->xScale(), t->yScale());
+    EXPECT_GE(t->xScale(), r.leastScale);
+    EXPECT_LE(t->xScale(), r.mostScale);
+    EXPECT_GE(t->layout().lineWidths.size(), r.leastLines);
+    EXPECT_LE(t->layout().lineWidths.size(), r.mostLines);
+    EXPECT_EQ(t->text(), r.text);
     EXPECT_DOUBLE_EQ(t->x(), 160);
     t->removeSelf();
   }
