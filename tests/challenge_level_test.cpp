@@ -7,9 +7,13 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/layout.h"
 #include "app/play_state.h"
+#include "app/saved_data.h"
+#include "app/saved_record_format.h"
 #include "game_server_fixture.h"
 #include "levels/stages.h"
+#include "platform/bitmap_text.h"
 #include "play/level_scene.h"
 
 namespace {
@@ -130,14 +134,24 @@ TEST_F(ChallengeLevel, ALevelWithAnyFaultIsRefusedWhole) {
       {"level data as an object", [](json& l, json& d) { l["LevelData"] = d; }},
       {"no title", [](json& l, json&) { l.erase("Title"); }},
       {"an empty title", [](json& l, json&) { l["Title"] = ""; }},
-      {"a long title", [](json& l, json&) { l["Title"] = std::string(41, 'a'); }},
+      {"a title of 101 bytes", [](json& l, json&) { l["Title"] = "Day 5: " + std::string(94, 'a'); }},
       {"a title with ~", [](json& l, json&) { l["Title"] = "Tower~play_music=false"; }},
-      {"a title with :", [](json& l, json&) { l["Title"] = "best_stars:Tower"; }},
       {"a title with =", [](json& l, json&) { l["Title"] = "Tower=1"; }},
       {"a title with a control character", [](json& l, json&) { l["Title"] = "Tower\tTwo"; }},
+      {"a title with a line break", [](json& l, json&) { l["Title"] = "Day 5:\nThe Bridge"; }},
       {"a title of digits", [](json& l, json&) { l["Title"] = "2026"; }},
+      {"a title that reads as a decimal", [](json& l, json&) { l["Title"] = "-1.5e3"; }},
+      {"a title that reads as hex", [](json& l, json&) { l["Title"] = "0x1F"; }},
+      {"a title true", [](json& l, json&) { l["Title"] = "true"; }},
+      {"a title false", [](json& l, json&) { l["Title"] = "false"; }},
+      {"a title with a leading blank", [](json& l, json&) { l["Title"] = " Tower"; }},
+      {"a title with a trailing blank", [](json& l, json&) { l["Title"] = "Tower "; }},
+      {"a title of stage 6", [](json& l, json&) { l["Title"] = pellimar::stages[6].level_text.at(1)[0]; }},
       {"a built-in level's title", [](json& l, json&) { l["Title"] = "Simple Start"; }},
       {"a description as a number", [](json& l, json&) { l["Description"] = 5; }},
+      {"level data nested 5,000 deep", [](json& l, json&) { l["LevelData"] = pellimar_test::nestedArrays(5000); }},
+      {"level data nested 65,000 deep",
+       [](json& l, json&) { l["LevelData"] = R"({"level_icons":)" + pellimar_test::nestedArrays(65000) + "}"; }},
   };
   const std::string before = stage0Level1();
   for (const Row& r : rows) {
@@ -155,6 +169,93 @@ TEST_F(ChallengeLevel, ALevelWithAnyFaultIsRefusedWhole) {
     EXPECT_EQ(board().globalTab->alpha(), 1) << "the board stays usable";
     enter("stand_in");
   }
+}
+
+// Titles the saved bests keep apart from every other: each is taken, and its best and
+// stars go through "data.txt" and come back under the same title.
+TEST_F(ChallengeLevel, AnOrdinaryTitleIsTakenAndItsBestReadsBack) {
+  const std::string hundred = "Day 12: The Long Bridge over the Jewel River, where every drop counts: stack them all, "
+                              "twice ok? yes";
+  ASSERT_EQ(hundred.size(), 100u);
+  const std::string rows[] = {"Day 5: The Bridge", hundred, "best_stars:Tower", "Caf\xC3\xA9 \xE2\x80\x94 Tower",
+                              "1st of May", "Truely", "-", "a|b"};
+  double score = 4.25;
+  for (const std::string& title : rows) {
+    SCOPED_TRACE(title);
+    json level = validLevel();
+    level["Title"] = title;
+    serveLevel(levelReply(level));
+    openBoard("*");
+    ASSERT_EQ(pellimar::stages[0].level_text.at(1)[0], title);
+    EXPECT_EQ(board().play->alpha(), 1);
+
+    pellimar::_current_stage = 0;
+    pellimar::_current_level = 1;
+    enter("game");
+    auto* game = dynamic_cast<pellimar::GameScene*>(e().scenes().current());
+    ASSERT_TRUE(game && game->level());
+    EXPECT_EQ(game->level()->levelTitle, title);
+    int drawn = 0;
+    for (auto& text : all<platform::BitmapText>())
+      if (text->text() == title) {
+        ++drawn;
+        const platform::Bounds b = text->contentBounds();
+        EXPECT_GE(b.xMin, pellimar::screenLeft);
+        EXPECT_LE(b.xMax, pellimar::screenRight);
+      }
+    EXPECT_EQ(drawn, 1) << "the title is drawn once, within the screen";
+    pellimar::Outcome o;
+    o.score = score += 1;
+    o.starIndex = 3;
+    o.newBest = true;
+    game->level()->finishSuccess(o);
+
+    const std::string data = pellimar_test::readFile(h_->dir().file("data.txt"));
+    EXPECT_NE(data.find("best_scores:" + title + "=" + pellimar::formatNumber(score) + "~"), std::string::npos) << data;
+    pellimar::SavedData reread = pellimar::SavedData::loadOrCreate(0);
+    ASSERT_TRUE(reread.best_scores.count(title)) << data;
+    EXPECT_EQ(reread.best_scores[title], score);
+    EXPECT_EQ(reread.best_stars[title], 3);
+    enter("stand_in");
+  }
+}
+
+// An answer nested deeper than any real one is refused before anything reads it; the
+// board stays as it was and usable.
+TEST_F(ChallengeLevel, ADeeplyNestedAnswerIsRefused) {
+  // The valid answer with one value put in its place nested depth deep.
+  auto nestedIn = [](const std::string& key, std::size_t depth) {
+    json reply = {{"status", 0}, {"level", validLevel()}};
+    (key == "level" ? reply["level"] : reply["level"][key]) = "nested here";
+    std::string text = reply.dump();
+    const std::string mark = "\"nested here\"";
+    return text.replace(text.find(mark), mark.size(), pellimar_test::nestedArrays(depth));
+  };
+  struct Row {
+    const char* what;
+    std::string reply;
+  };
+  std::vector<Row> rows;
+  for (const char* key : {"level", "Description", "Title"})
+    for (std::size_t depth : {5000, 65000})
+      rows.push_back({key, nestedIn(key, depth)});
+  const std::string before = stage0Level1();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.what << " " << r.reply.size() << " bytes");
+    ASSERT_LE(r.reply.size(), pellimar::kMaxLevelReplyBytes) << "within the answer's size cap";
+    serveLevel(r.reply);
+    openBoard("*");
+    EXPECT_EQ(stage0Level1(), before);
+    EXPECT_FALSE(lu::t);
+    EXPECT_LT(board().play->alpha(), 1);
+    EXPECT_EQ(board().globalTab->alpha(), 1) << "the board stays usable";
+    ASSERT_TRUE(lu::board);
+    EXPECT_EQ(lu::board->level_id, pellimar_test::kFakeChallengeId);
+    enter("stand_in");
+  }
+  serveLevel(levelReply(validLevel()));
+  openBoard("*");
+  EXPECT_EQ(board().play->alpha(), 1) << "the next good answer is taken";
 }
 
 // A challenge that comes during a stage-0 play waits for the play's end; the play's score

@@ -343,8 +343,29 @@ INSTANTIATE_TEST_SUITE_P(
         ProfileFailure{"IdNotDigits", [](SocialTest& t) { t.social_->setProfileAnswer(R"({"id":"12a45"})"); }},
         ProfileFailure{"IdTooLong",
                        [](SocialTest& t) { t.social_->setProfileAnswer(R"({"id":")" + std::string(33, '7') + "\"}"); }},
-        ProfileFailure{"IdAsFraction", [](SocialTest& t) { t.social_->setProfileAnswer(R"({"id":1.5})"); }}),
+        ProfileFailure{"IdAsFraction", [](SocialTest& t) { t.social_->setProfileAnswer(R"({"id":1.5})"); }},
+        ProfileFailure{"Nested5000Deep",
+                       [](SocialTest& t) {
+                         t.social_->setProfileAnswer(R"({"id":"4242","name":)" + pellimar_test::nestedArrays(5000) + "}");
+                       }},
+        ProfileFailure{"Nested65000Deep",
+                       [](SocialTest& t) {
+                         t.social_->setProfileAnswer(R"({"id":"4242","name":)" + pellimar_test::nestedArrays(65000) + "}");
+                       }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A token answer is taken only as a whole: one nested past any real answer is no token.
+TEST_F(SocialTest, ATokenAnswerNestedTooDeepIsAFailedSignIn) {
+  start();
+  server_->route("POST", "/oauth/access_token",
+                 FakeAnswer::json(R"({"access_token":"tok123","x":)" + pellimar_test::nestedArrays(65000) + "}"));
+  fb::RequestsDialog();
+  ASSERT_TRUE(until([&] { return events("FB login failed or canceled") == 1; }));
+  settle();
+  EXPECT_FALSE(fb::IsLoggedIn());
+  EXPECT_EQ(GetfbSavedData().fbCurrentCommand, fb::INVITE_FRIENDS);
+  EXPECT_EQ(events("FB login successful"), 0);
+}
 
 TEST_F(SocialTest, ARefusedTokenIsForgottenSoTheNextActionSignsInAgain) {
   start();

@@ -28,6 +28,10 @@ TEST_F(BoardAnswers, EveryFailureIsAFailedFetch) {
     bool refused;
     const char* message;  // the red message, or nullptr for none
   };
+  auto deepRow = [](std::size_t depth) {
+    return FakeAnswer::json(R"({"status":0,"level_id":"20260101","global":[{"UID":"1","Name":)" +
+                            pellimar_test::nestedArrays(depth) + "}]}");
+  };
   const Row rows[] = {
       {"status 1", FakeAnswer::json(R"({"status":1,"level_id":"20260101"})"), false, "Could not get leaderboard"},
       {"not JSON", FakeAnswer::text("Service Unavailable"), false, nullptr},
@@ -43,6 +47,8 @@ TEST_F(BoardAnswers, EveryFailureIsAFailedFetch) {
       {"status 0 with a row of the wrong shape",
        FakeAnswer::json(R"({"status":0,"level_id":"20260101","global":[{"UID":"1","ScoreTime":"fast"}]})"), false,
        "Could not get leaderboard"},
+      {"a row nested 5,000 deep", deepRow(5000), false, nullptr},
+      {"a row nested 65,000 deep", deepRow(65000), false, nullptr},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -66,6 +72,52 @@ TEST_F(BoardAnswers, EveryFailureIsAFailedFetch) {
     for (auto& b : {board().globalTab, board().friendsTab, board().invite, board().play}) EXPECT_LT(b->alpha(), 1);
     ASSERT_TRUE(board().table);
     EXPECT_EQ(board().table->rowCount(), 5);
+    enter("stand_in");
+  }
+}
+
+// A board keeps what the server sends up to a thousand rows a list, the largest rows
+// there can be in both lists within the answer's size cap; beyond, the first thousand.
+TEST_F(BoardAnswers, ALongBoardKeepsAThousandRows) {
+  auto boardOf = [](std::size_t globalRows, std::size_t friendRows) {
+    // A 20-digit id, 64 bytes of name beyond ASCII (sent escaped) and the largest numbers.
+    auto rows = [](std::size_t n, std::uint64_t firstId) {
+      nlohmann::json list = nlohmann::json::array();
+      std::string name;
+      while (name.size() < pellimar::kMaxNameBytes) name += "\xC3\xA9";
+      for (std::size_t i = 0; i < n; ++i)
+        list.push_back({{"UID", std::to_string(firstId + i)}, {"Name", name}, {"ScorePoints", 999999999999.0},
+                        {"ScoreTime", 999999999999.0}, {"HasReplay", true}, {"ScoreId", 9007199254740991 - i}});
+      return list;
+    };
+    nlohmann::json b = {{"status", 0},          {"level_id", "Simple Start"}, {"challenge_type", 5},
+                        {"numReplaysGlobal", 5000}, {"global", rows(globalRows, 10000000000000000000u)},
+                        {"friends", rows(friendRows, 11000000000000000000u)}};
+    return b.dump(-1, ' ', /*ensure_ascii=*/true);
+  };
+  struct Row {
+    const char* what;
+    std::size_t globalSent, friendsSent, globalKept, friendsKept;
+  } rows[] = {
+      {"a thousand rows in each list", 1000, 1000, 1000, 1000},
+      {"more than a thousand", 1500, 3, 1000, 3},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const std::string body = boardOf(r.globalSent, r.friendsSent);
+    ASSERT_LE(body.size(), pellimar::kMaxBoardReplyBytes);
+    answerCommands(FakeAnswer::json(body));
+    openBoard("Simple Start");
+    ASSERT_TRUE(lu::board);
+    ASSERT_EQ(lu::board->global.size(), r.globalKept);
+    EXPECT_EQ(lu::board->friends.size(), r.friendsKept);
+    EXPECT_EQ(lu::board->global.front().UID, "10000000000000000000");
+    EXPECT_EQ(lu::board->global.back().UID, std::to_string(10000000000000000000u + r.globalKept - 1));
+    EXPECT_EQ(lu::numReplaysGlobal, 1000) << "no more replays than rows";
+    EXPECT_EQ(board().table->rowCount(), static_cast<int>(r.globalKept));
+    board().table->scrollToIndex(static_cast<int>(r.globalKept));
+    frames(1);
+    ASSERT_TRUE(board().table->rowView(static_cast<int>(r.globalKept) - 1)) << "the last row shows";
     enter("stand_in");
   }
 }

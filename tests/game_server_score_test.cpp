@@ -51,6 +51,8 @@ TEST_F(ScoreReport, TheAnswerDecidesTheMessageAndTheUpload) {
       {"wrong shape", FakeAnswer::json(R"({"status":0,"newPersonalBest":"yes","ScoreId":77})"), "Score upload failed", 0},
       {"not JSON", FakeAnswer::text("<html>busy</html>"), nullptr, 0},
       {"dropped connection", dropped, nullptr, 0},
+      {"nested 5,000 deep",
+       FakeAnswer::json(R"({"status":0,"ScoreId":78,"x":)" + pellimar_test::nestedArrays(5000) + "}"), nullptr, 0},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);

@@ -131,6 +131,9 @@ TEST_F(LeaderboardScreen, WhenTheTabsInviteAndPlayTakeTouches) {
   auto levelBoard = json::parse(pellimar_test::fakeLevelBoardJson("Simple Start"));
   auto otherBoard = levelBoard;
   otherBoard["challenge_type"] = 5;
+  auto longIdBoard = levelBoard;
+  const std::string longId = "The Long Bridge over the Jewel River, where every drop counts: 6";
+  longIdBoard["level_id"] = longId;
   const Row rows[] = {
       {"the challenge", "*", FakeAnswer::json(pellimar_test::fakeBoardJson()), slowLevel, true, true, true,
        "Daily Leaderboard", "Time left: 1"},
@@ -140,6 +143,8 @@ TEST_F(LeaderboardScreen, WhenTheTabsInviteAndPlayTakeTouches) {
        "Leaderboard", "Simple Start"},
       {"a board of another type", "Simple Start", FakeAnswer::json(otherBoard.dump()), slowLevel, true, true, false,
        "Leaderboard", "Simple Start"},
+      {"a level's board with a long id", "Simple Start", FakeAnswer::json(longIdBoard.dump()), slowLevel, true, true,
+       false, "Leaderboard", longId.c_str()},
       {"a failed board", "*", FakeAnswer::json(R"({"status":1})"), slowLevel, false, false, false, "Error fetching",
        ""},
   };
@@ -176,6 +181,8 @@ TEST_F(LeaderboardScreen, WhenTheTabsInviteAndPlayTakeTouches) {
     EXPECT_EQ(board().play->alpha() == 1, r.play);
     EXPECT_EQ(board().invite->alpha() == 1, r.play);
     EXPECT_EQ(subtitleText().substr(0, std::string(r.subtitle).size()), r.subtitle);
+    const platform::Bounds sub = board().subtitle->contentBounds();
+    EXPECT_LE(sub.xMax - sub.xMin, board().table->options().width) << "the subtitle stays within the table's width";
 
     // An inert tab ignores a tap; an active one switches the list (two friends: five rows).
     pellimar::selectedTab = 0;

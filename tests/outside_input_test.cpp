@@ -1,13 +1,49 @@
-// What the online clients take from outside or from settings: user ids, https
-// addresses, and text bound for an analytics event or the record.
+// What the online clients take from outside or from settings: JSON texts, user ids,
+// https addresses, and text bound for an analytics event or the record.
 #include <gtest/gtest.h>
 
 #include "online/https_address.h"
 #include "online/outside_text.h"
 #include "online/social_settings.h"
 #include "online/user_id.h"
+#include "platform/outside_json.h"
+#include "test_support.h"
 
 namespace {
+
+TEST(OutsideInput, JsonIsTakenOnlyWithinTheNestingBound) {
+  using pellimar_test::nestedArrays;
+  struct Case {
+    const char* what;
+    std::string text;
+    std::optional<std::size_t> nesting;  // nothing: refused
+  } cases[] = {
+      {"a plain value", "5", 0},
+      {"an empty object", "{}", 1},
+      {"objects and arrays mixed", R"({"a":[{"b":[1]},{}],"c":{}})", 4},
+      {"brackets inside a text", R"({"a":"[[[[{{{{"})", 1},
+      {"an escaped quote before brackets", R"(["\"[[[", "\\"])", 1},
+      {"as deep as the bound", nestedArrays(platform::kMaxJsonNesting), platform::kMaxJsonNesting},
+      {"objects as deep as the bound", pellimar_test::nestedObjects(platform::kMaxJsonNesting),
+       platform::kMaxJsonNesting},
+      {"one level deeper", nestedArrays(platform::kMaxJsonNesting + 1), std::nullopt},
+      {"5,000 levels", nestedArrays(5000), std::nullopt},
+      {"65,000 levels", nestedArrays(65000), std::nullopt},
+      {"65,000 open brackets, never closed", std::string(65000, '['), std::nullopt},
+      {"65,000 levels of objects", pellimar_test::nestedObjects(65000), std::nullopt},
+      {"deep within a text", "\"" + nestedArrays(65000) + "\"", 0},
+      {"not JSON", "{\"a\":", std::nullopt},
+      {"empty", "", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto parsed = platform::parseOutsideJson(c.text);
+    ASSERT_EQ(parsed.has_value(), c.nesting.has_value());
+    if (c.nesting) {
+      EXPECT_EQ(platform::jsonNesting(c.text), *c.nesting);
+    }
+  }
+}
 
 TEST(OutsideInput, UserIdsAreDigitsOnly) {
   struct Case {

@@ -33,6 +33,10 @@ class PlatformTableView : public HeadlessEngineTest {
     o.lineColor = {1, 1, 0, 1};
     o.maxVelocity = kMaxV;
     o.onRowRender = [this](platform::TableRow& r) { renderRow(r); };
+    o.onRowDrop = [this](int index) {
+      EXPECT_EQ(live.erase(index), 1u) << "row " << index << " dropped but not rendered";
+      EXPECT_EQ(table->rowView(index), nullptr) << "dropped before it was told";
+    };
     table = TableView::create(o);
     table->setPosition(kLeft, kTop);
     e().stage().insert(table);
@@ -45,6 +49,7 @@ class PlatformTableView : public HeadlessEngineTest {
   // Each row holds a 60 x 30 button at its left, logging "row:phase".
   void renderRow(platform::TableRow& r) {
     rendered.push_back(r.index);
+    EXPECT_TRUE(live.insert(r.index).second) << "row " << r.index << " rendered twice";
     auto b = platform::make<platform::RectShape>(60, 30);
     b->setPosition(40, r.height / 2);
     int index = r.index;
@@ -78,6 +83,7 @@ class PlatformTableView : public HeadlessEngineTest {
 
   std::shared_ptr<TableView> table;
   std::vector<int> rendered;
+  std::set<int> live;  // rendered and not dropped since, as the callbacks told
   std::vector<std::string> presses;
 };
 
@@ -99,9 +105,31 @@ TEST_F(PlatformTableView, RowsRenderAsTheyComeIntoViewAndGoFarOutOfIt) {
     table->scrollToIndex(s.index);
     EXPECT_DOUBLE_EQ(table->scrollPosition(), s.position);
     EXPECT_EQ(renderedNow(), s.shown);
+    EXPECT_EQ(live, s.shown);
   }
   // Rows coming back into view are rendered anew.
   EXPECT_EQ(std::count(rendered.begin(), rendered.end(), 0), 2);
+}
+
+// A long list costs what a short one does: only the rows near the view are ever
+// rendered, however far and fast it is flung.
+TEST_F(PlatformTableView, AThousandRowsRenderOnlyNearTheView) {
+  fill(1000);
+  const size_t nearView = static_cast<size_t>(3 * kSize / kRowH) + 2;
+  size_t most = live.size();
+  for (int fling = 0; fling < 12 && table->scrollPosition() < 1000 * kRowH - kSize; ++fling) {
+    dragBy(kLeft + 150, kTop + 250, -40, 5);
+    for (int f = 0; f < 120 && table->velocity() != 0; ++f) {
+      frames(1);
+      most = std::max(most, live.size());
+    }
+  }
+  table->scrollToIndex(1000);
+  frames(1);
+  EXPECT_DOUBLE_EQ(table->scrollPosition(), 1000 * kRowH - kSize);
+  EXPECT_LE(most, nearView);
+  EXPECT_EQ(renderedNow(), live);
+  EXPECT_EQ(live, (std::set<int>{996, 997, 998, 999}));
 }
 
 TEST_F(PlatformTableView, RowsAlternateColoursOverTheBackgroundWithALineBelowEach) {
@@ -128,6 +156,7 @@ TEST_F(PlatformTableView, RefillingAtOnceKeepsThePlaceAndFewerRowsPullItBack) {
   table->deleteAllRows();
   EXPECT_EQ(table->rowCount(), 0);
   EXPECT_TRUE(renderedNow().empty());
+  EXPECT_TRUE(live.empty()) << "every rendered row is told dropped";
   rendered.clear();
   fill(20);
   frames(1);

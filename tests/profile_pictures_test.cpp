@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -33,6 +34,13 @@ class ProfilePictures : public GameServerTest {
     for (auto& uid : uids) global.push_back({{"UID", uid}, {"Name", "P" + uid}, {"ScorePoints", 3}});
     std::string board = json{{"status", 0}, {"level_id", "Simple Start"}, {"global", global}}.dump();
     answerCommands(FakeAnswer::json(board));
+  }
+  static FakeAnswer jpegAnswer(unsigned rgb, int delayMs = 0) {
+    FakeAnswer jpeg;
+    jpeg.body = pellimar_test::fakeProfileJpeg(40, 40, rgb);
+    jpeg.contentType = "image/jpeg";
+    jpeg.delayMs = delayMs;
+    return jpeg;
   }
   std::vector<std::string> pictureRequests() {
     std::vector<std::string> out;
@@ -133,13 +141,50 @@ TEST_F(ProfilePictures, WhatDownloadsOfAKilledRunLeftIsGoneAtTheNextStart) {
   EXPECT_EQ(pellimar_test::readFile(elsewhere), "-----BEGIN OPENSSH PRIVATE KEY-----");
 }
 
+// A long board fetches only the pictures of the rows in view, a few at a time: a row
+// that goes out of view takes back its picture while it still waits its turn.
+TEST_F(ProfilePictures, ALongBoardFetchesThePicturesOfTheRowsInView) {
+  e().http().setWaitForAnswers(false);
+  const FakeAnswer slow = jpegAnswer(0x3ad56b, 200);
+  std::vector<std::string> uids;
+  for (int i = 1; i <= 1000; ++i) {
+    uids.push_back(std::to_string(i));
+    server_.route("GET", "/" + uids.back() + "/picture", slow);
+  }
+  serveBoardOf(uids);
+  pellimar::leaderboard_utils::level_id = "Simple Start";
+  e().scenes().gotoScene("leaderboard");
+  ASSERT_TRUE(framesUntil([&] { return showing() && board().pendingDownloads > 0; }));
+  const int inView = static_cast<int>(std::ceil(board().table->options().height / 75));
+  EXPECT_EQ(board().pendingDownloads, inView);
+  EXPECT_EQ(e().http().pendingCount(), static_cast<size_t>(pellimar::profile_pictures::kMaxDownloadsAtOnce));
+
+  // Far down the board while the first three are on their way.
+  board().table->scrollToIndex(600);
+  size_t mostAtOnce = 0;
+  ASSERT_TRUE(framesUntil([&] {
+    mostAtOnce = std::max(mostAtOnce, e().http().pendingCount());
+    return board().pendingDownloads == 0;
+  }, 5000));
+  EXPECT_LE(mostAtOnce, static_cast<size_t>(pellimar::profile_pictures::kMaxDownloadsAtOnce));
+  std::vector<std::string> asked;
+  for (auto& path : pictureRequests()) asked.push_back(path.substr(1, path.find('/', 1) - 1));
+  std::vector<std::string> expected = {"1", "2", "3"};
+  for (int row = 600; row < 600 + inView; ++row) expected.push_back(std::to_string(row + 1));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(asked, expected);
+  // The rows in view show their pictures; the first rows' come with them when scrolled back.
+  EXPECT_EQ(images("fb601.jpg").size(), 1u);
+  board().table->scrollToIndex(0);
+  frames(1);
+  EXPECT_EQ(images("fb1.jpg").size(), 1u);
+  ASSERT_TRUE(framesUntil([&] { return board().pendingDownloads == 0; }, 5000));
+  EXPECT_EQ(images("fb4.jpg").size(), 1u) << "a picture taken back is asked for again";
+}
+
 TEST_F(ProfilePictures, ADownloadEndingAfterTheScreenWasLeftOnlyLeavesItsFile) {
   e().http().setWaitForAnswers(false);
-  FakeAnswer slow;
-  slow.body = pellimar_test::fakeProfileJpeg(40, 40, 0xd54a3a);
-  slow.contentType = "image/jpeg";
-  slow.delayMs = 300;
-  server_.route("GET", "/1/picture", slow);
+  server_.route("GET", "/1/picture", jpegAnswer(0xd54a3a, 300));
   serveBoardOf({"1"});
   pellimar::leaderboard_utils::level_id = "Simple Start";
   e().scenes().gotoScene("leaderboard");

@@ -221,6 +221,9 @@ TEST_F(RemoteSettingsTest, FailuresKeepEveryDefaultWhileFramesStepOn) {
   // Each would switch everything on, were it applied.
   const std::string tempting =
       R"({"playtomic":true,"revmob_chance_startup":100,"useHTTPS":true,"dialog":true,"title":"T"})";
+  auto deep = [&tempting](std::size_t depth) {
+    return tempting.substr(0, tempting.size() - 1) + ",\"x\":" + pellimar_test::nestedArrays(depth) + "}";
+  };
   pellimar_test::RefusingPort refusing;
   struct Case {
     const char* name;
@@ -232,6 +235,8 @@ TEST_F(RemoteSettingsTest, FailuresKeepEveryDefaultWhileFramesStepOn) {
       {"HTTP 500", FakeAnswer::json(tempting, 500), false},
       {"oversize body", FakeAnswer::json(tempting + std::string(70 * 1024, ' ')), false},
       {"garbage", FakeAnswer::text("\x89PNG\r\n\x1a\n not json at all"), false},
+      {"nested 5,000 deep", FakeAnswer::json(deep(5000)), false},
+      {"nested 32,000 deep, within the size cap", FakeAnswer::json(deep(32000)), false},
   };
   dialog_check::requestLimits().totalTimeoutMs = 600;
   for (auto& c : cases) {

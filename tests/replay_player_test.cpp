@@ -394,12 +394,27 @@ TEST_F(ReplayPlayerTest, HostileDocumentsAreRefusedOrPassedOver) {
       EXPECT_EQ(e().scenes().currentName(), "stand_in");
     }
   }
-  // Text that is no JSON at all, and a replay that is no text.
-  for (const char* reply : {R"({"status":0,"replay":"{not json"})", R"({"status":0,"replay":{"sw":320}})"}) {
-    SCOPED_TRACE(reply);
+  // Text that is no JSON at all, a replay that is no text, and documents nested deeper
+  // than any recorder writes (the answer around them is shallow).
+  auto nestedDocument = [](std::size_t depth) {
+    std::string doc = smallReplay().dump();
+    return json{{"status", 0}, {"replay", doc.insert(doc.rfind('}'), ",\"x\":" + pellimar_test::nestedArrays(depth))}}
+        .dump();
+  };
+  for (const std::string& reply : {std::string(R"({"status":0,"replay":"{not json"})"),
+                                   std::string(R"({"status":0,"replay":{"sw":320}})"), nestedDocument(5000),
+                                   nestedDocument(65000)}) {
+    SCOPED_TRACE(reply.substr(0, 60));
+    if (auto text = pellimar::readReplayText(json::parse(reply))) {
+      std::string why;
+      EXPECT_FALSE(pellimar::readReplayDocument(*text, why));
+    }
     serveReplay(FakeAnswer::json(reply));
+    pellimar::utils::simple_message_delete();
     EXPECT_FALSE(watch());
+    EXPECT_TRUE(showsText("Could not fetch replay"));
     runMs(400);
+    EXPECT_EQ(e().scenes().currentName(), "stand_in");
   }
 }
 

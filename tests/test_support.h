@@ -213,6 +213,14 @@ inline void forEachObject(const platform::ObjectPtr& root, const std::function<v
     for (auto& c : static_cast<platform::Group&>(*root).children()) forEachObject(c, fn);
 }
 
+// JSON texts nested depth deep: arrays in arrays, or objects each holding the next.
+inline std::string nestedArrays(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+inline std::string nestedObjects(std::size_t depth) {
+  std::string text;
+  for (std::size_t i = 0; i < depth; ++i) text += "{\"a\":";
+  return text + "0" + std::string(depth, '}');
+}
+
 inline bool endsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }

@@ -1,5 +1,5 @@
-// Bitmap texts of the shared helpers: the fading block of lines on the game clock, and a
-// text captured into a picture file.
+// Bitmap texts of the shared helpers: a text fitted to a width, the fading block of lines
+// on the game clock, and a text captured into a picture file.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -44,6 +44,44 @@ class UtilsText : public pellimar_test::HeadlessEngineTest {
     return {};
   }
 };
+
+// Within the width whatever the text: at its own scale when it fits, else shrunk, then
+// wrapped, and a word longer than a line shrinks it further.
+TEST_F(UtilsText, AFittedTextStaysWithinItsWidth) {
+  const double maxWidth = 300, scale = 0.5, minScale = 0.35;
+  struct Row {
+    const char* what;
+    std::string text;
+    double leastScale, mostScale;  // the scale it gets lies within these
+    size_t leastLines, mostLines;
+    bool fillsTheWidth;
+  } rows[] = {
+      {"a short title", "Daily Tower", scale, scale, 1, 1, false},
+      {"a little too wide", "Day 5: The Long Bridge Home", minScale + 0.01, scale - 0.01, 1, 1, true},
+      {"100 bytes of words",
+       "Day 12: The Long Bridge over the Jewel River, where every drop counts: stack them all, twice ok? yes",
+       minScale, minScale, 2, 6, false},
+      {"100 bytes of one word", std::string(100, 'W'), 0.01, minScale - 0.01, 1, 1, true},
+      {"an empty text", "", scale, scale, 1, 1, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    auto t = utils::newFittedText(e().stage(), ZORP_FONT2, r.text, "orange", scale, minScale, maxWidth, 160, 100);
+    const double width = t->layout().width * t->xScale();
+    EXPECT_LE(width, maxWidth + 1e-9);
+    if (r.fillsTheWidth) {
+      EXPECT_NEAR(width, maxWidth, 1e-9);
+    }
+    EXPECT_EQ(t->xScale(), t->yScale());
+    EXPECT_GE(t->xScale(), r.leastScale);
+    EXPECT_LE(t->xScale(), r.mostScale);
+    EXPECT_GE(t->layout().lineWidths.size(), r.leastLines);
+    EXPECT_LE(t->layout().lineWidths.size(), r.mostLines);
+    EXPECT_EQ(t->text(), r.text);
+    EXPECT_DOUBLE_EQ(t->x(), 160);
+    t->removeSelf();
+  }
+}
 
 TEST_F(UtilsText, FadingBlockStacksItsLinesAroundTheCentrePlusOffset) {
   auto block = utils::fadingTextBlock(e().stage(), {"Well done", "second line", "third"}, 1000, 10, -20);

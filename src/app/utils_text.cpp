@@ -25,6 +25,25 @@ std::shared_ptr<platform::BitmapText> newText(platform::Group& parent, const cha
   return t;
 }
 
+std::shared_ptr<platform::BitmapText> newFittedText(platform::Group& parent, const char* charset,
+                                                    const std::string& text, const std::string& colour, double scale,
+                                                    double minScale, double maxWidth, double x, double y) {
+  auto cs = platform::findCharset(charset);
+  const double width = cs ? platform::layoutBitmapText(*cs, text).width : 0;
+  platform::BitmapTextOptions opts;
+  if (width * scale > maxWidth) {
+    scale = std::max(minScale, maxWidth / width);
+    if (width * scale > maxWidth) {
+      opts.wrapWidth = maxWidth / scale;
+      opts.lineAlign = "CENTER";
+      // Lines break only at blanks and hyphens: a longer word shrinks the whole text.
+      const double wrapped = platform::layoutBitmapText(*cs, text, opts.wrapWidth, 0, platform::TextAlign::Center).width;
+      if (wrapped * scale > maxWidth) scale = maxWidth / wrapped;
+    }
+  }
+  return newText(parent, charset, text, colour, scale, x, y, opts);
+}
+
 platform::GroupPtr fadingTextBlock(platform::Group& parent, const std::vector<std::string>& lines, double delayMs,
                                    double dx, double dy) {
   auto block = platform::make<platform::Group>();

@@ -15,6 +15,13 @@ std::shared_ptr<platform::BitmapText> newText(platform::Group& parent, const cha
                                               const std::string& colour, double scale, double x, double y,
                                               const platform::BitmapTextOptions& opts = {});
 
+// As newText, for a text that must stay within maxWidth content units: one too wide at
+// its scale shrinks, down to minScale, and still too wide there wraps onto centred lines
+// (a word longer than a line shrinks it further).
+std::shared_ptr<platform::BitmapText> newFittedText(platform::Group& parent, const char* charset,
+                                                    const std::string& text, const std::string& colour, double scale,
+                                                    double minScale, double maxWidth, double x, double y);
+
 // Lines stacked in the medium charset, centred on the screen centre plus (dx, dy): the
 // first orange at scale 0.35, the others white at 0.25. After delayMs the block fades
 // out over 400 ms and is removed.

@@ -1,11 +1,12 @@
 #include "online/challenge_level_reply.h"
 
-#include <algorithm>
 #include <cmath>
 
+#include "app/saved_record_format.h"
 #include "app/utils_values.h"
 #include "levels/jewel_kinds.h"
 #include "levels/stages.h"
+#include "online/reply_fields.h"
 #include "online/server_replies.h"
 #include "platform/utf8.h"
 
@@ -15,7 +16,7 @@ using nlohmann::json;
 
 namespace {
 
-constexpr std::size_t kMaxTitleBytes = 40;
+constexpr std::size_t kMaxTitleBytes = 100;
 constexpr std::size_t kMaxSubtitleLines = 4, kMaxSubtitleBytes = 80;
 constexpr std::size_t kMaxHintBytes = 400;
 constexpr std::size_t kMaxLevelDataBytes = 64 * 1024;
@@ -182,12 +183,14 @@ bool readTitle(const json& v, std::string& title, Check& check) {
   title = v.get<std::string>();
   if (title.empty() || title.size() > kMaxTitleBytes) return check.fail("the title is empty or too long");
   if (platform::utf8Sanitize(title) != title) return check.fail("the title is not UTF-8");
+  // The title is a sub-key of the saved bests: it may hold ":" (the key ends at the first
+  // one), never the characters that end the sub-key or the entry.
   for (unsigned char c : title)
-    if (c < 0x20 || c == 0x7f || c == '~' || c == ':' || c == '=')
+    if (c < 0x20 || c == 0x7f || c == '~' || c == '=')
       return check.fail("the title holds a character the record file cannot keep");
-  // The record file would read these back as a number or a boolean, or without its blanks.
-  const bool digitsOnly = std::all_of(title.begin(), title.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (digitsOnly || title == "true" || title == "false" || title.front() == ' ' || title.back() == ' ')
+  // The record file would read these back as a number (one equal to another title's, as
+  // "7" and "07") or a boolean, or without its blanks.
+  if (parseNumber(title) || title == "true" || title == "false" || title.front() == ' ' || title.back() == ' ')
     return check.fail("the title would not read back as the same key");
   if (isBuiltInTitle(title)) return check.fail("the title is that of a built-in level");
   return true;
@@ -203,7 +206,9 @@ std::optional<ChallengeLevel> readChallengeLevel(const json& level, std::string&
     check.fail("no level in the answer");
     return std::nullopt;
   }
-  if (!readTitle(level.contains("Title") ? level["Title"] : json(), out.title, check)) return std::nullopt;
+  static const json none;
+  auto title = level.find("Title");
+  if (!readTitle(title != level.end() ? *title : none, out.title, check)) return std::nullopt;
 
   auto description = level.find("Description");
   if (description != level.end() && !description->is_null()) {
@@ -230,12 +235,12 @@ std::optional<ChallengeLevel> readChallengeLevel(const json& level, std::string&
     check.fail("no level data text of a sane size");
     return std::nullopt;
   }
-  json decoded = json::parse(data->get_ref<const std::string&>(), nullptr, false);
-  if (decoded.is_discarded() || !decoded.is_object()) {
+  auto decoded = reply::parseObject(data->get_ref<const std::string&>());
+  if (!decoded) {
     check.fail("the level data is not a JSON object");
     return std::nullopt;
   }
-  if (!readLevelData(decoded, out, check)) return std::nullopt;
+  if (!readLevelData(*decoded, out, check)) return std::nullopt;
   return out;
 }
 

@@ -165,8 +165,8 @@ void onGraphFailure(const CommandRef& command) {
 void onProfile(const GraphAnswer& a) {
   m().gettingUserInfo = false;
   if (a.tokenRefused) forgetToken();
-  auto j = a.error ? nlohmann::json() : nlohmann::json::parse(a.text, nullptr, false);
-  auto id = j.is_object() ? profileId(j) : std::nullopt;
+  auto j = a.error ? std::nullopt : reply::parseObject(a.text);
+  auto id = j ? profileId(*j) : std::nullopt;
   if (!id) {
     // Judged by the command waiting for the profile, which is the one pending now.
     onGraphFailure(pending());
@@ -174,12 +174,12 @@ void onProfile(const GraphAnswer& a) {
   }
   auto& d = m().data;
   d.fb_id = id;
-  d.fb_name = profileField(j, "name");
-  d.fb_first_name = profileField(j, "first_name");
-  d.fb_last_name = profileField(j, "last_name");
-  d.fb_username = profileField(j, "username");
-  d.fb_locale = profileField(j, "locale");
-  d.fb_gender = profileField(j, "gender");
+  d.fb_name = profileField(*j, "name");
+  d.fb_first_name = profileField(*j, "first_name");
+  d.fb_last_name = profileField(*j, "last_name");
+  d.fb_username = profileField(*j, "username");
+  d.fb_locale = profileField(*j, "locale");
+  d.fb_gender = profileField(*j, "gender");
   save();
   uploadInfoToServer();
   logEventBoth("fbCalledMe successful");

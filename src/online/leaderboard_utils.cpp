@@ -147,7 +147,9 @@ void onLevelAnswer(unsigned long seq, const std::string& challengeId, std::funct
       red("Could not get online challenge");
     } else {
       std::string why;
-      auto level = readChallengeLevel(t->contains("level") ? (*t)["level"] : json(), why);
+      static const json none;
+      auto it = t->find("level");
+      auto level = readChallengeLevel(it != t->end() ? *it : none, why);
       if (level) {
         challenge_stage::receive(std::move(*level), challengeId);
       } else {

@@ -144,6 +144,23 @@ bool download(const std::string& uid, std::weak_ptr<void> owner, std::function<v
   return true;
 }
 
+bool withdraw(const std::string& uid, const std::weak_ptr<void>& owner) {
+  auto queued = std::find(g_queue.begin(), g_queue.end(), uid);
+  auto it = g_downloads.find(uid);
+  if (queued == g_queue.end() || it == g_downloads.end()) return false;
+  auto& waiters = it->second.waiters;
+  const auto before = waiters.size();
+  std::erase_if(waiters, [&owner](const Waiter& w) {
+    return !w.owner.owner_before(owner) && !owner.owner_before(w.owner);
+  });
+  const bool withdrawn = waiters.size() != before;
+  if (waiters.empty()) {
+    g_downloads.erase(it);
+    g_queue.erase(queued);
+  }
+  return withdrawn;
+}
+
 void reset() {
   g_downloads.clear();
   g_queue.clear();

@@ -24,6 +24,10 @@ std::shared_ptr<platform::Image> cachedPicture(const std::string& uid, double bo
 // kept or not, while owner is alive (a download whose owner has gone only leaves its
 // file). False, with nothing started, for a UID that is not an id or without a graph address.
 bool download(const std::string& uid, std::weak_ptr<void> owner, std::function<void()> done);
+// Takes back what owner asked for uid while the download waits its turn: true when it
+// was waiting (its done never runs; nobody else waiting, it is not fetched); false once
+// it has started, or when owner asked nothing for uid.
+bool withdraw(const std::string& uid, const std::weak_ptr<void>& owner);
 // Forgets every download (a new engine) and removes the files that downloads of a run
 // killed mid-way left.
 void reset();

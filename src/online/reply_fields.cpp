@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/outside_json.h"
 #include "platform/utf8.h"
 
 namespace pellimar::reply {
@@ -18,8 +19,8 @@ const json* field(const json& object, const char* key) {
 }  // namespace
 
 std::optional<json> parseObject(std::string_view body) {
-  json parsed = json::parse(body.begin(), body.end(), nullptr, /*allow_exceptions=*/false);
-  if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+  auto parsed = platform::parseOutsideJson(body);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
   return parsed;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Fields of a JSON reply from a server. A reply is untrusted: it is parsed without
-// exceptions, every field's type is checked before use, and every text is bounded.
+// exceptions and within a nesting bound, every field's type is checked before use, and
+// every text is bounded.
 #include <cstddef>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -9,7 +10,8 @@
 
 namespace pellimar::reply {
 
-// The body as a JSON object; nothing for anything else (not JSON, an array, a number).
+// The body as a JSON object; nothing for anything else (not JSON, nested too deep, an
+// array, a number).
 std::optional<nlohmann::json> parseObject(std::string_view body);
 
 // A switch: on for true or a non-zero number; off for anything else, or when absent.

@@ -12,13 +12,14 @@
 namespace pellimar {
 
 // Body sizes the client accepts, per command.
-constexpr std::size_t kMaxBoardReplyBytes = 256 * 1024;
+constexpr std::size_t kMaxBoardReplyBytes = 1024 * 1024;  // two full lists of kMaxBoardRows
 constexpr std::size_t kMaxLevelReplyBytes = 128 * 1024;
 constexpr std::size_t kMaxSmallReplyBytes = 16 * 1024;  // score and replay-upload answers
 constexpr std::size_t kMaxReplayReplyBytes = 4 * 1024 * 1024;
 
-// Rows of a board the game keeps; the rest of a longer list is dropped.
-constexpr std::size_t kMaxBoardRows = 100;
+// Rows of a board the game keeps, far beyond any real board; the rest of a longer list
+// is dropped. The table draws only the rows in view, so a long board costs little.
+constexpr std::size_t kMaxBoardRows = 1000;
 // Bytes of a player's name that are kept (it may hold any UTF-8).
 constexpr std::size_t kMaxNameBytes = 64;
 constexpr std::size_t kMaxToastBytes = 200;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/utils_server.h"
+#include "online/reply_fields.h"
 #include "platform/alerts.h"
 #include "platform/engine.h"
 #include "platform/pkce.h"
@@ -39,10 +40,10 @@ bool isTokenText(const std::string& t) {
 // The access token of a token answer; nothing when the answer is not one.
 std::optional<std::string> tokenFrom(const HttpResponse& r) {
   if (r.networkError) return std::nullopt;
-  auto j = nlohmann::json::parse(r.body, nullptr, false);
-  if (!j.is_object()) return std::nullopt;
-  auto it = j.find("access_token");
-  if (it == j.end() || !it->is_string() || !isTokenText(it->get<std::string>())) return std::nullopt;
+  auto j = reply::parseObject(r.body);
+  if (!j) return std::nullopt;
+  auto it = j->find("access_token");
+  if (it == j->end() || !it->is_string() || !isTokenText(it->get<std::string>())) return std::nullopt;
   return it->get<std::string>();
 }
 
@@ -158,7 +159,7 @@ void SocialNetwork::graphRequest(const std::string& token, const std::string& pa
   r.totalTimeoutMs = file ? timeouts.uploadMs : timeouts.requestMs;
   Engine::get().http().send(std::move(r), [current = stillCurrent(), done](const HttpResponse& answer) {
     if (!current()) return;
-    auto body = nlohmann::json::parse(answer.body, nullptr, false);
+    auto body = reply::parseObject(answer.body).value_or(nlohmann::json());
     GraphAnswer a;
     a.text = answer.body;
     a.error = answer.networkError || (body.is_object() && body.contains("error"));

@@ -77,9 +77,12 @@ int TableView::insertRow() {
 
 void TableView::deleteAllRows() {
   auto old = std::move(rows_);
+  auto rendered = std::move(rendered_);
   rows_.clear();
-  for (auto& r : old)
-    if (r) r->removeSelf();
+  rendered_.clear();
+  for (int i : rendered) old[static_cast<size_t>(i)]->removeSelf();
+  if (opts_.onRowDrop)
+    for (int i : rendered) opts_.onRowDrop(i);
 }
 
 void TableView::scrollToIndex(int index) {
@@ -190,18 +193,21 @@ void TableView::refreshRows() {
   refreshing_ = true;
   do {
     refreshAgain_ = false;
-    double top = -offset_, bottom = top + opts_.height, h = opts_.rowHeight;
-    for (size_t i = 0; i < rows_.size(); ++i) {
-      double y0 = static_cast<double>(i) * h, y1 = y0 + h;
-      bool inView = y1 > top && y0 < bottom;
-      bool far = y1 < top - opts_.height || y0 > bottom + opts_.height;
-      if (inView && !rows_[i])
-        renderRow(static_cast<int>(i));
-      else if (far && rows_[i]) {
-        rows_[i]->removeSelf();
-        rows_[i] = nullptr;
-      }
+    const double top = -offset_, bottom = top + opts_.height, h = opts_.rowHeight;
+    // The rows in view: those whose span [i h, (i + 1) h) meets [top, bottom).
+    const long count = static_cast<long>(rows_.size());
+    const long first = std::max(0L, static_cast<long>(std::floor(top / h)));
+    const long last = std::min(count - 1, static_cast<long>(std::ceil(bottom / h)) - 1);
+    for (long i = first; i <= last && i < static_cast<long>(rows_.size()); ++i) {
+      const double y0 = static_cast<double>(i) * h, y1 = y0 + h;
+      if (y1 > top && y0 < bottom && !rows_[static_cast<size_t>(i)]) renderRow(static_cast<int>(i));
     }
+    std::vector<int> far;
+    for (int i : rendered_) {
+      const double y0 = i * h, y1 = y0 + h;
+      if (y1 < top - opts_.height || y0 > bottom + opts_.height) far.push_back(i);
+    }
+    for (int i : far) dropRow(i);
   } while (refreshAgain_);
   refreshing_ = false;
 }
@@ -219,10 +225,20 @@ void TableView::renderRow(int index) {
   row->insert(line);
   content_->insert(row);
   rows_[static_cast<size_t>(index)] = row;
+  rendered_.push_back(index);
   if (opts_.onRowRender) {
     TableRow r{index, *row, w, h};
     opts_.onRowRender(r);
   }
+}
+
+void TableView::dropRow(int index) {
+  auto& row = rows_[static_cast<size_t>(index)];
+  if (!row) return;
+  row->removeSelf();
+  row = nullptr;
+  std::erase(rendered_, index);
+  if (opts_.onRowDrop) opts_.onRowDrop(index);
 }
 
 }  // namespace platform

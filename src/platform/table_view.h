@@ -2,7 +2,8 @@
 // A scrolling list of fixed-height rows. Rows alternate between two colours with a
 // separator line at the bottom of each; their content is drawn by the caller's row
 // renderer when a row comes into view, and dropped again once it lies more than a
-// table height out of view (so it is rendered anew when it comes back). The list is
+// table height out of view (so it is rendered anew when it comes back). Only the rows
+// near the view cost anything: a frame looks at those alone, however long the list. The list is
 // dragged up and down; let go, it flies on at the finger's speed, capped at the
 // table's maximum velocity, and slows down. It stops at its first and last rows, with
 // no elastic overscroll. A drag of more than a few units takes the touch from a row's
@@ -32,6 +33,9 @@ struct TableViewOptions {
   Color lineColor{0, 0, 0, 1};
   double maxVelocity = 2;  // fling speed cap, content units per ms
   std::function<void(TableRow&)> onRowRender;
+  // After a rendered row's content is dropped (out of view, or every row deleted); it
+  // must not change the table.
+  std::function<void(int index)> onRowDrop;
 };
 
 class TableView : public Group {
@@ -77,6 +81,7 @@ class TableView : public Group {
   double minOffset() const;
   void refreshRows();
   void renderRow(int index);
+  void dropRow(int index);
   void stopListening();
 
   struct Drag {
@@ -92,6 +97,7 @@ class TableView : public Group {
   TableViewOptions opts_;
   GroupPtr content_;
   std::vector<GroupPtr> rows_;  // nullptr: not rendered
+  std::vector<int> rendered_;   // the indices of the rendered rows, a few near the view
   double offset_ = 0;  // the content's y: 0 or less
   double velocity_ = 0;
   double lastUpdateMs_ = 0;

@@ -1,6 +1,7 @@
 // The level-play scene: set-up, layout, level texts, count-in, per-frame check and teardown.
 #include "play/level_scene.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/constants.h"
@@ -64,6 +65,9 @@ namespace {
 Engine& engine() { return Engine::get(); }
 }  // namespace
 
+// Between a level text and the screen's sides, as on the map; the built-in levels' texts all fit.
+constexpr double kLevelTextMargin = 2;
+
 // Level texts: the title in orange, the subtitles in white, fading out after a while.
 void LevelState::showLevelTexts() {
   auto g = make<Group>();
@@ -72,9 +76,14 @@ void LevelState::showLevelTexts() {
   if (text) {
     for (size_t i = 0; i < text->size(); ++i) {
       bool title = i == 0;
-      utils::newText(*g, ZORP_FONT2, (*text)[i], title ? "orange" : "white", title ? 0.5 : 0.35, _W2,
-                     cursor + _font_offset);
-      cursor += title ? 24 : 17.6;
+      const double scale = title ? 0.5 : 0.35;
+      auto line = utils::newFittedText(*g, ZORP_FONT2, (*text)[i], title ? "orange" : "white", scale,
+                                       title ? 0.35 : 0.25, _W - 2 * kLevelTextMargin, _W2, cursor + _font_offset);
+      // A line that wrapped (a challenge's long title) pushes the ones below it down, its top
+      // where one line's would be.
+      const double extra = std::max(0.0, line->layout().height * line->yScale() - line->layout().lineHeight * scale);
+      line->translate(0, extra / 2);
+      cursor += (title ? 24 : 17.6) + extra;
     }
   }
   view->insert(g);

@@ -35,6 +35,7 @@ Engine& engine() { return Engine::get(); }
 constexpr double kRowHeight = 75;
 constexpr double kTableWidth = 300, kTableTop = 115;
 constexpr double kInertAlpha = 0.4;
+constexpr double kSubtitleScale = 0.4;
 constexpr double kPictureBox = 52;
 constexpr const char* kChallengeMessage = "Can you beat my high scores in Pellimar?";
 
@@ -132,7 +133,7 @@ void LeaderboardState::build() {
   friendsTab = tab("btn_friends_86x38_2x.png", 50, 1);
 
   title = topCentredText(*view_, ZORP_FONT1, "Fetching...", "yellow", 0.28, screenTop + 55);
-  subtitle = topCentredText(*view_, ZORP_FONT2, "", "white", 0.4, screenTop + 85);
+  subtitle = topCentredText(*view_, ZORP_FONT2, "", "white", kSubtitleScale, screenTop + 85);
   subtitle->setAlpha(128.0 / 255);
 
   const double h = leaderboardTableHeight(_H);
@@ -151,6 +152,9 @@ void LeaderboardState::build() {
   t.maxVelocity = platform_.android ? 5 : 10;
   t.onRowRender = [weak](TableRow& row) {
     if (auto s = weak.lock()) s->renderRow(row);
+  };
+  t.onRowDrop = [weak](int index) {
+    if (auto s = weak.lock()) s->onRowDropped(index);
   };
   table = TableView::create(t);
   table->setPosition(_W2 - kTableWidth / 2, screenTop + kTableTop);
@@ -208,6 +212,9 @@ void LeaderboardState::onBoardReply() {
       }, 0);
   } else {
     setTopCentredText(*subtitle, lu::level_id, screenTop + 85);
+    // The board's id as the server sent it: a long one shrinks to the table's width.
+    const double width = subtitle->layout().width * kSubtitleScale;
+    if (width > kTableWidth) subtitle->setScale(kSubtitleScale * kTableWidth / width, kSubtitleScale * kTableWidth / width);
   }
   fillTable();
   setActive(globalTab, true);
@@ -246,6 +253,7 @@ void LeaderboardState::fillTable() {
   if (globalTab) globalTab->setScale(selectedTab == 0 ? 1 : 0.85, selectedTab == 0 ? 1 : 0.85);
   if (friendsTab) friendsTab->setScale(selectedTab == 1 ? 1 : 0.85, selectedTab == 1 ? 1 : 0.85);
   if (!table) return;
+  picturesArrived_ = false;
   table->deleteAllRows();
   // Until the board is in, five blank rows.
   const std::size_t rows = std::max<std::size_t>(boardShown_ ? shownList().size() : 0, 5);
@@ -259,7 +267,7 @@ void LeaderboardState::selectTab(int tab) {
   if (table) table->scrollToIndex(0);
 }
 
-void LeaderboardState::renderPicture(Group& row, const std::string& uid) {
+void LeaderboardState::renderPicture(Group& row, int index, const std::string& uid) {
   if (auto picture = profile_pictures::cachedPicture(uid, kPictureBox, kPictureBox)) {
     picture->setPosition(65, kRowHeight / 2);
     row.insert(picture);
@@ -268,15 +276,33 @@ void LeaderboardState::renderPicture(Group& row, const std::string& uid) {
   // Each picture is asked for once a visit; the rows are drawn again when the last arrives.
   if (!picturesAsked_.insert(uid).second) return;
   std::weak_ptr<LeaderboardState> weak = weak_from_this();
-  if (profile_pictures::download(uid, weak, [weak] {
-        if (auto s = weak.lock()) s->onPictureDownloaded();
-      }))
+  if (profile_pictures::download(uid, weak, [weak, uid] {
+        if (auto s = weak.lock()) s->onPictureDownloaded(uid);
+      })) {
     ++pendingDownloads;
+    rowPictures_[index] = uid;
+  }
 }
 
-void LeaderboardState::onPictureDownloaded() {
+void LeaderboardState::onPictureDownloaded(const std::string& uid) {
   if (left_) return;
+  std::erase_if(rowPictures_, [&uid](const auto& asked) { return asked.second == uid; });
+  picturesArrived_ = true;
   if (--pendingDownloads == 0) fillTable();
+}
+
+void LeaderboardState::onRowDropped(int index) {
+  auto asked = rowPictures_.find(index);
+  if (left_ || asked == rowPictures_.end()) return;
+  const std::string uid = asked->second;
+  rowPictures_.erase(asked);
+  if (!profile_pictures::withdraw(uid, weak_from_this())) return;  // on its way: it counts when it lands
+  picturesAsked_.erase(uid);  // asked again when a row of it comes back into view
+  // The pictures that came meanwhile show now, once the table is done dropping rows.
+  if (--pendingDownloads == 0 && picturesArrived_)
+    engine().timers().performWithDelay(0, [weak = weak_from_this()] {
+      if (auto s = weak.lock(); s && !s->left_ && s->pendingDownloads == 0) s->fillTable();
+    });
 }
 
 void LeaderboardState::renderRow(TableRow& row) {
@@ -290,7 +316,7 @@ void LeaderboardState::renderRow(TableRow& row) {
   const double h = row.height;
 
   utils::newText(g, ZORP_FONT2, std::to_string(rank), "yellow", 0.6, 20, h / 2);
-  renderPicture(g, e.UID);
+  renderPicture(g, row.index, e.UID);
   if (look.systemFontName) {
     auto name = make<Text>(e.Name, FONT, 56);
     name->setReferencePoint(RefPoint::CenterLeft);

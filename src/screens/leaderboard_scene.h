@@ -3,6 +3,7 @@
 // challenge (with its countdown, and the challenge level fetched for Play) or a level's,
 // with Global and Friends tabs, rows of rank, picture, name and score with Watch it and
 // Challenge buttons, and Invite and Play below.
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -38,7 +39,7 @@ class LeaderboardState : public std::enable_shared_from_this<LeaderboardState> {
   void fillTable();
   void renderRow(platform::TableRow& row);
   void selectTab(int tab);
-  void onPictureDownloaded();
+  void onPictureDownloaded(const std::string& uid);
 
   std::shared_ptr<platform::BitmapText> title, subtitle;
   std::shared_ptr<platform::Image> back, globalTab, friendsTab, invite, play;
@@ -49,12 +50,18 @@ class LeaderboardState : public std::enable_shared_from_this<LeaderboardState> {
   void build();
   const std::vector<leaderboard_entry>& shownList() const;
   void setActive(const std::shared_ptr<platform::Image>& button, bool active);
-  void renderPicture(platform::Group& row, const std::string& uid);
+  void renderPicture(platform::Group& row, int index, const std::string& uid);
+  void onRowDropped(int index);
 
   platform::GroupPtr view_;
   bool boardShown_ = false;  // the rows show the board (not before it came, nor after a failure)
   bool left_ = false;
   std::set<std::string> picturesAsked_;  // UIDs whose download this visit started
+  // The picture each rendered row asked for, while it is on its way: a row that goes out
+  // of view takes back a download still waiting its turn, so a long board flung through
+  // fetches the pictures of the rows it stops at, not of every row it passed.
+  std::map<int, std::string> rowPictures_;
+  bool picturesArrived_ = false;  // since the table was last filled
 };
 
 class LeaderboardScene : public platform::Scene {
