@@ -28,7 +28,6 @@
 #include "screens/leaderboard_scene.h"
 #include "screens/replay_player_scene.h"
 #include "screens/stage_map.h"
-#include "screens/stand_in_scene.h"
 #include "screens/title_screen.h"
 
 namespace pellimar {
@@ -59,7 +58,6 @@ void registerScenes(platform::Engine& engine) {
   s.registerScene("dummy_scene", [] { return std::make_unique<DummyScene>(); });
   s.registerScene("leaderboard", [] { return std::make_unique<LeaderboardScene>(); });
   s.registerScene("scene_replay", [] { return std::make_unique<ReplayPlayerScene>(); });
-  if (!s.has("stand_in")) s.registerScene("stand_in", [] { return std::make_unique<StandInScene>(); });
 }
 
 void main(platform::Engine& engine, const StartupServices& services, const std::string& firstScene) {
