@@ -1,6 +1,8 @@
 #pragma once
 // The benches' busy level: forty small jewels dropped in rows onto one wide platform,
 // played as a player plays it, through touches on the shelf.
+#include <box2d/box2d.h>
+
 #include "app/layout.h"
 #include "app/play_state.h"
 #include "levels/stage_definition.h"
@@ -15,8 +17,9 @@ inline void runFor(platform::Engine& e, double msToRun) {
 }
 
 // Puts the level in as stage 1, level 1 (the caller keeps what was there), starts it
-// and drops all forty jewels, one every 400 ms.
-inline void playFortyJewels(platform::Engine& e) {
+// and drops all forty jewels, one every 400 ms. Kept awake, no body of the level ever
+// sleeps: a settled stack then costs what it does while anything still moves on it.
+inline void playFortyJewels(platform::Engine& e, bool keepAwake = false) {
   using namespace pellimar;
   stage_definition s;
   s.title = "Bench";
@@ -32,6 +35,7 @@ inline void playFortyJewels(platform::Engine& e) {
   _repeating_last_level = true;
   e.scenes().gotoScene("game");
   runFor(e, 3500);  // level 1-1 always counts in at full length: drops before "Go" are refused
+  if (keepAwake) e.physics().world()->SetAllowSleeping(false);
   // The shelf's active icon sits at its right end; the jewel hangs 60 below the finger.
   const double iconX = screenRight - 25.5, iconY = screenTop + 22;
   for (int k = 0; k < 40; ++k) {

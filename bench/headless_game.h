@@ -1,6 +1,7 @@
 #pragma once
 // The game on a headless engine for a benchmark: a fresh documents folder, start-up as
-// main runs it, and the first frame, which enters firstScene.
+// main runs it, and the first frame, which enters firstScene (which may be the tests'
+// "stand_in").
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "app/game_identity.h"
 #include "platform/engine.h"
+#include "stand_in_scene.h"
 #include "startup.h"
 
 // Nothing (and a message on stderr) when the engine cannot start.
@@ -26,6 +28,7 @@ inline std::unique_ptr<platform::Engine> startHeadlessGame(const std::string& us
     std::fprintf(stderr, "%s\n", err.c_str());
     return nullptr;
   }
+  pellimar_test::registerStandInScene(*e);
   pellimar::config(*e);
   pellimar::main(*e, {}, firstScene);
   e->frame();

@@ -1,6 +1,8 @@
 // Plays every built-in level headless at full speed with a scripted drop sequence and
 // prints how fast the game runs: simulated seconds per wall-clock second, time per frame
-// split into physics, game logic and drawing, start-up time and peak memory.
+// split into physics, game logic and drawing, start-up time and peak memory; then the
+// busy level of forty jewels, as it settles (its jewels soon asleep) and kept awake.
+#include <box2d/box2d.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -26,9 +28,16 @@ double ms(clk::time_point a, clk::time_point b) { return std::chrono::duration<d
 struct Result {
   double simSeconds = 0, wallMs = 0, physics = 0, logic = 0, draw = 0;
   long frames = 0;
-  int jewels = 0;
+  int jewels = 0, awake = 0;
   bool ended = false;
 };
+
+int awakeBodies(platform::Engine& e) {
+  int n = 0;
+  for (const b2Body* b = e.physics().world()->GetBodyList(); b; b = b->GetNext())
+    n += b->GetType() == b2_dynamicBody && b->IsAwake();
+  return n;
+}
 
 // The level the game is playing.
 pellimar::LevelState& playing(platform::Engine& e) {
@@ -82,17 +91,18 @@ Result play(platform::Engine& e, int stage, int level) {
   return r;
 }
 
-// The busy level, measured as it settles.
-Result fortyJewels(platform::Engine& e) {
+// The busy level, measured for three seconds after its last drop.
+Result fortyJewels(platform::Engine& e, bool keepAwake) {
   using namespace pellimar;
   stage_definition saved = stages[1];
-  bench::playFortyJewels(e);
+  bench::playFortyJewels(e, keepAwake);
   Result r;
   e.profile() = {};
   auto t0 = clk::now();
   double start = e.now();
   runFor(e, 3000);
   r.jewels = playing(e).droppedGroup ? playing(e).droppedGroup->numChildren() : 0;
+  r.awake = awakeBodies(e);
   r.ended = _levelEnded;
   r.wallMs = ms(t0, clk::now());
   r.frames = static_cast<long>((e.now() - start) / e.frameMs() + 0.5);
@@ -109,6 +119,15 @@ Result fortyJewels(platform::Engine& e) {
   e.frame();
   stages[1] = saved;
   return r;
+}
+
+void printFortyJewels(const Result& r, const char* how, double frameMs) {
+  double f = r.frames > 0 ? r.frames : 1;
+  if (r.ended) std::printf("(the forty-jewel stack fell over: the figure below is for fewer jewels)\n");
+  std::printf("%d jewels on one platform, %s %d awake at the end: physics %.4f ms + game logic %.4f ms per frame"
+              " = %.2f%% of the %.1f ms frame; drawing %.3f ms\n",
+              r.jewels, how, r.awake, r.physics / f, r.logic / f, (r.physics + r.logic) / f / frameMs * 100, frameMs,
+              r.draw);
 }
 
 }  // namespace
@@ -141,13 +160,9 @@ int main() {
       total.draw += r.draw;
     }
   }
-  Result forty = fortyJewels(e);
-  double ff = forty.frames > 0 ? forty.frames : 1;
-  if (forty.ended) std::printf("\n(the forty-jewel stack fell over: the figure below is for fewer jewels)");
-  std::printf("\n%d jewels on one platform: physics %.4f ms + game logic %.4f ms per frame = %.2f%% of the %.1f ms frame;"
-              " drawing %.3f ms\n",
-              forty.jewels, forty.physics / ff, forty.logic / ff, (forty.physics + forty.logic) / ff / e.frameMs() * 100,
-              e.frameMs(), forty.draw);
+  std::printf("\n");
+  printFortyJewels(fortyJewels(e, false), "as it settles,", e.frameMs());
+  printFortyJewels(fortyJewels(e, true), "kept awake,", e.frameMs());
   double f = total.frames;
   std::printf("\ntotal: %.0f simulated s in %.2f wall s: %.0fx real time without drawing\n", total.simSeconds,
               total.wallMs / 1000, total.simSeconds * 1000 / total.wallMs);

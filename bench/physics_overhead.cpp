@@ -1,6 +1,8 @@
 // Cost of a physics step through the platform layer (world step plus display objects
 // following their bodies, and a whole headless frame) against the same world stepped
-// by bare Box2D. Prints the ratio at the end.
+// by bare Box2D. Prints the ratios at the end. Each runs twice: once as a settled stack
+// is left, every body asleep, and once kept awake (sleeping off), as a stack is while
+// anything still moves on it.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -45,7 +47,7 @@ platform::FixtureDef boxFixture(double w, double h) {
 
 class HeadlessWorld {
  public:
-  HeadlessWorld() {
+  explicit HeadlessWorld(bool keepAwake) {
     std::string tmpl = (std::filesystem::temp_directory_path() / "pellimar-bench-XXXXXX").string();
     if (char* p = mkdtemp(tmpl.data())) dir_ = p;
     platform::Options o;
@@ -60,6 +62,7 @@ class HeadlessWorld {
     }
     auto& e = *engine_;
     e.physics().start();
+    e.physics().world()->SetAllowSleeping(!keepAwake);
     auto floor = platform::make<platform::RectShape>(kPlatformW, kPlatformH);
     floor->setPosition(kPlatformX, kPlatformY);
     e.stage().insert(floor);
@@ -90,8 +93,8 @@ int awakeBodies(const b2World& world) {
   return n;
 }
 
-void BM_PlatformStep(benchmark::State& state) {
-  HeadlessWorld w;
+void BM_PlatformStep(benchmark::State& state, bool keepAwake) {
+  HeadlessWorld w(keepAwake);
   auto& physics = w.engine().physics();
   for (auto _ : state) {
     physics.step();
@@ -100,8 +103,8 @@ void BM_PlatformStep(benchmark::State& state) {
   state.counters["awake"] = awakeBodies(*physics.world());
 }
 
-void BM_PlatformFrame(benchmark::State& state) {
-  HeadlessWorld w;
+void BM_PlatformFrame(benchmark::State& state, bool keepAwake) {
+  HeadlessWorld w(keepAwake);
   auto& e = w.engine();
   for (auto _ : state) e.frame();
   state.counters["awake"] = awakeBodies(*e.physics().world());
@@ -126,8 +129,9 @@ void addBareBox(b2World& world, b2BodyType type, double x, double y, double w, d
   body->CreateFixture(&fd);
 }
 
-void BM_Box2DStep(benchmark::State& state) {
+void BM_Box2DStep(benchmark::State& state, bool keepAwake) {
   b2World world(b2Vec2(0, 9.8f));
+  world.SetAllowSleeping(!keepAwake);
   addBareBox(world, b2_staticBody, kPlatformX, kPlatformY, kPlatformW, kPlatformH);
   for (auto p : jewelPlaces()) addBareBox(world, b2_dynamicBody, p.x, p.y, kJewel, kJewel);
   const float dt = static_cast<float>(1.0 / 30);
@@ -136,9 +140,12 @@ void BM_Box2DStep(benchmark::State& state) {
   state.counters["awake"] = awakeBodies(world);
 }
 
-BENCHMARK(BM_PlatformStep);
-BENCHMARK(BM_PlatformFrame);
-BENCHMARK(BM_Box2DStep);
+BENCHMARK_CAPTURE(BM_PlatformStep, asleep, false);
+BENCHMARK_CAPTURE(BM_PlatformFrame, asleep, false);
+BENCHMARK_CAPTURE(BM_Box2DStep, asleep, false);
+BENCHMARK_CAPTURE(BM_PlatformStep, awake, true);
+BENCHMARK_CAPTURE(BM_PlatformFrame, awake, true);
+BENCHMARK_CAPTURE(BM_Box2DStep, awake, true);
 
 // Keeps the console output and remembers each benchmark's time per iteration.
 class RecordingReporter : public benchmark::ConsoleReporter {
@@ -168,10 +175,13 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   auto& t = reporter.ns;
-  if (t.count("BM_PlatformStep") && t.count("BM_Box2DStep") && t["BM_Box2DStep"] > 0) {
-    std::printf("overhead ratio: %.3f\n", t["BM_PlatformStep"] / t["BM_Box2DStep"]);
-    if (t.count("BM_PlatformFrame"))
-      std::printf("whole-frame ratio: %.3f\n", t["BM_PlatformFrame"] / t["BM_Box2DStep"]);
+  for (const std::string bodies : {"asleep", "awake"}) {
+    const std::string step = "BM_PlatformStep/" + bodies, frame = "BM_PlatformFrame/" + bodies,
+                      bare = "BM_Box2DStep/" + bodies;
+    if (!t.count(step) || !t.count(bare) || t[bare] <= 0) continue;
+    std::printf("%s: overhead ratio %.3f", bodies.c_str(), t[step] / t[bare]);
+    if (t.count(frame)) std::printf(", whole-frame ratio %.3f", t[frame] / t[bare]);
+    std::printf("\n");
   }
   return 0;
 }

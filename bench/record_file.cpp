@@ -1,11 +1,16 @@
 // Loading and saving the saved game ("data.txt") as it grows: start-up's load (read,
 // decode, fill the record) and one save (encode, write, flush to disk), for records of
-// 1k, 10k and 100k best scores. The time per entry should stay flat.
+// 10k, 20k, 40k and 80k entries. Each doubling should double the time, no more: the
+// growth per doubling is printed at the end.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "app/saved_data.h"
 #include "platform/files.h"
@@ -51,15 +56,36 @@ void BM_SaveRecord(benchmark::State& state) {
 }
 
 // Entries: half best scores, half best stars.
-BENCHMARK(BM_LoadRecord)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveRecord)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRecord)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveRecord)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond);
+
+// Keeps the console output and remembers each run's time by its entries.
+class GrowthReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& r : runs)
+      if (!r.error_occurred && r.run_type == Run::RT_Iteration)
+        ms[r.run_name.function_name][std::stol(r.run_name.args)] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, std::map<long, double>> ms;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  GrowthReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  for (const auto& [name, byEntries] : reporter.ms) {
+    if (byEntries.size() < 2) continue;
+    std::printf("%s, time x per doubling of the entries:", name.c_str());
+    for (auto it = std::next(byEntries.begin()); it != byEntries.end(); ++it)
+      std::printf(" %.2f", it->second / std::prev(it)->second);
+    std::printf("\n");
+  }
   std::filesystem::remove_all(documentsFolder());
   return 0;
 }

@@ -4,11 +4,10 @@
 
 #include "app/outside_services.h"
 #include "app/play_state.h"
-#include "app/remote_setting_values.h"
 #include "app/saved_data.h"
 #include "app/startup_trace.h"
-#include "app/utils_ad_chance.h"
 #include "online/leaderboard_utils.h"
+#include "online/ways_back.h"
 #include "platform/engine.h"
 
 namespace pellimar {
@@ -23,30 +22,20 @@ bool onHardwareButtonPressed(const platform::KeyEvent& e) {
   }
   if (e.phase != "up" || !backKeyDown) return false;
   auto& scenes = platform::Engine::get().scenes();
-  // Every way back: a 250 ms fade, an advertisement chance (where the table gives one) and the event.
-  auto leave = [&](const char* to, const std::optional<double>* chance, const char* event) {
-    scenes.gotoScene(to, 250);
-    if (chance) utils::revmob_show_chance(*chance);
-    logEventBoth(event);
-  };
-  auto backToLeaderboard = [&] {
-    // Moved in as a string: assigning the literal itself draws a false -Wrestrict from GCC 12.
-    leaderboard_utils::level_id = std::string("*");
-    leave("leaderboard", nullptr, "backToLeaderboard");
-  };
+  // Every way back fades for 250 ms; back to the leaderboard gives no advertisement a chance.
   const std::string scene = scenes.currentName();
   if (scene == "level_select") {
-    leave("title_screen", &revmob_chance_backtohome, "backToHome");
+    goBackToHome(250);
   } else if (scene == "leaderboard") {
     if (leaderboard_utils::online_challenge)
-      leave("title_screen", &revmob_chance_backtohome, "backToHome");
+      goBackToHome(250);
     else
-      leave("level_select", &revmob_chance_backtomap, "goBackToMap");
+      goBackToMap(250);
   } else if (scene == "game") {
     if (_current_stage == 0)
-      backToLeaderboard();
+      goBackToLeaderboard(std::nullopt);
     else
-      leave("level_select", &revmob_chance_backtomap, "goBackToMap");
+      goBackToMap(250);
   } else if (scene == "title_screen") {
     logEventBoth("exitApp");
     // Leave cleanly: the current scene tears down and the record is on disk already.
@@ -55,10 +44,7 @@ bool onHardwareButtonPressed(const platform::KeyEvent& e) {
     platform::Engine::get().quit(0);
   } else if (scene == "scene_replay") {
     // Off stage 0 too: until its document is in, the player has no Back control.
-    if (_current_stage == 0)
-      backToLeaderboard();
-    else
-      leave("leaderboard", nullptr, "backToLeaderboard");
+    goBackToLeaderboard(std::nullopt);
   }
   return true;
 }

@@ -28,7 +28,6 @@
 #include "screens/leaderboard_scene.h"
 #include "screens/replay_player_scene.h"
 #include "screens/stage_map.h"
-#include "screens/stand_in_scene.h"
 #include "screens/title_screen.h"
 
 namespace pellimar {
@@ -59,66 +58,66 @@ void registerScenes(platform::Engine& engine) {
   s.registerScene("dummy_scene", [] { return std::make_unique<DummyScene>(); });
   s.registerScene("leaderboard", [] { return std::make_unique<LeaderboardScene>(); });
   s.registerScene("scene_replay", [] { return std::make_unique<ReplayPlayerScene>(); });
-  if (!s.has("stand_in")) s.registerScene("stand_in", [] { return std::make_unique<StandInScene>(); });
 }
 
 void main(platform::Engine& engine, const StartupServices& services, const std::string& firstScene) {
   startupTrace().clear();
-  // 1-2: the visible area's edges, then the visible size and centre.
+  // The visible area's edges, then its size and centre.
   platform::Letterbox lb = engine.layout();
   setLayoutFromCorner(lb.left, lb.top);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   traceStartup("layout");
-  // 3: scene manager and the pausable-transition layer are part of the engine; then utils
-  // and, with it, the jewel outline table.
+  // The scene manager and the pausable-transition layer are part of the engine; then
+  // utils and, with it, the jewel outline table.
   utils::load();
   (void)shapeTable();
-  // 4-5. The microblog module is not among them: the title screen loads it (afresh in
-  // each run) at its first showing.
+  // The clients of the outside services. The microblog module is not among them: the
+  // title screen loads it (afresh in each run) at its first showing.
   Twitter::unload();
   leaderboard_utils::load();
   dialog_check::load();
   if (services.gameAnalytics) playtomic = services.gameAnalytics();
-  // 6.
+  // Analytics, which logs the start.
   analytics = services.analytics ? services.analytics() : makeConsoleAnalytics();
   chooseAnalyticsKey();
   analytics->init(analytics_key);
   analytics->logEvent("main");
   traceStartup("analytics start");
-  // 7-8.
+  // Game analytics and the advertising network.
   _playtomic_called_play = false;
   _playtomic_enabled = false;
   choosePlaytomicIds();
   setAdvertisingIds();
   revmob = services.ads ? services.ads() : makeConsoleAdClient();
-  // 9-10: the app version must be set before stage 0 loads the recorder.
+  // The app's constants, then the stages: the app version must be set before stage 0
+  // loads the recorder.
   setAppConstants();
   traceStartup("app constants");
   loadStages({recorder::load, recorder::createNewObject});
-  // 11-13.
+  // Fonts and colour tables.
   setFontConstants();
   registerZorpFonts();
   setColourTables();
-  // 14-16.
+  // Sounds, their channels' volumes, the star pictures and the music.
   loadSounds();
   setChannelVolumes();
   setStarFilenames();
   loadBackgroundMusic();
   traceStartup("sounds");
-  // 17.
+  // The saved game.
   savedData = SavedData::loadOrCreate(engine.wallClock());
   traceStartup("load data.txt");
-  // 18-20.
+  // A fresh play state, particles on, the sound channels from the start.
   resetPlayState();
   _USE_PARTICLES = true;
   resetSoundChannels();
-  // 21-22.
+  // The back key, then the server's dialog check.
   installBackKeyHandler();
   dialog_check::checkServerForDialog();
-  // 23.
+  // The music, when the player has it on.
   bgMusicChannel = 0;
   if (savedData.play_music) startBackgroundMusic();
-  // 24.
+  // Every scene, then the first one.
   registerScenes(engine);
   engine.scenes().gotoScene(firstScene, 250);
   traceStartup("enter " + firstScene);

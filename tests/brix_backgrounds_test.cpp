@@ -147,15 +147,30 @@ TEST_F(BrixLightning, PauseHoldsTheNextStrikeAndStopEndsThem) {
   EXPECT_FALSE(pellimar::timerStash["lightning"].active());
 }
 
-// A pause that comes during the flash keeps the paused look when the flash ends.
-TEST_F(BrixLightning, PauseDuringTheFlashEndsOnThePausedAlpha) {
+// A pause that comes before the flash or during it keeps the paused look from then on:
+// the flash neither lights the painting up nor ends on its normal alpha.
+class BrixPauseNearAStrike : public BrixLightning, public ::testing::WithParamInterface<double> {};
+
+TEST_P(BrixPauseNearAStrike, KeepsThePausedLookUntilTheResume) {
+  const double pauseAfter = GetParam();  // ms after the strike
   const double strike = nextStrike(7000);
   ASSERT_GE(strike, 0);
-  EXPECT_DOUBLE_EQ(alphaAt(strike + 150), 1);
+  if (pauseAfter > 100) {
+    EXPECT_DOUBLE_EQ(alphaAt(strike + pauseAfter), 1) << "the flash";
+  }
+  runUntil([&] { return e().now() >= strike + pauseAfter; });
   pressPause();
-  EXPECT_DOUBLE_EQ(alphaAt(strike + 333 + e().frameMs()), 0.2);
+  while (e().now() < strike + 600) {
+    ASSERT_DOUBLE_EQ(picture_->alpha(), 0.2) << e().now() - strike << " ms after the strike";
+    e().frame();
+  }
   pressPause();
   EXPECT_DOUBLE_EQ(picture_->alpha(), 0.3);
 }
+
+INSTANTIATE_TEST_SUITE_P(, BrixPauseNearAStrike, ::testing::Values(0.0, 50.0, 150.0),
+                         [](const ::testing::TestParamInfo<double>& i) {
+                           return std::to_string(static_cast<int>(i.param)) + "_ms_after";
+                         });
 
 }  // namespace

@@ -68,6 +68,29 @@ TEST_F(ButtonsTest, APressActsOnReleaseAndACancelledOneDoesNothing) {
   }
 }
 
+// The replay player's speed controls act at touch-down: the press has no held look and
+// no click of its own, and however it ends it does not act again.
+TEST_F(ButtonsTest, APressThatActsOnTouchDownActsOnceWithNoHeldLook) {
+  for (const char* last : {"ended", "cancelled"}) {
+    SCOPED_TRACE(last);
+    auto b = button();
+    int acts = 0;
+    pellimar::PressOptions o;
+    o.actOnPress = true;
+    pellimar::makePressable(b, [&](platform::TouchEvent&) { ++acts; }, o);
+    const int before = clicks();
+    touch("began", 100, 100);
+    EXPECT_EQ(acts, 1);
+    EXPECT_FALSE(green(*b));
+    EXPECT_EQ(e().input().focus(0), b.get());
+    touch(last, 100, 100);
+    EXPECT_EQ(acts, 1);
+    EXPECT_EQ(clicks(), before);
+    EXPECT_EQ(e().input().focus(0), nullptr);
+    b->removeSelf();
+  }
+}
+
 TEST_F(ButtonsTest, BlockedButtonsAndPassingDragsLetTheTouchThrough) {
   auto below = button();
   int underneath = 0;

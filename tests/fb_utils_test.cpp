@@ -293,7 +293,7 @@ TEST_F(SocialTest, TheTitlesLoginPopupSignsInAndOnlineChallengeThenOpensTheLeade
   EXPECT_FALSE(pellimar::popupShowing);
 }
 
-// --- Graph failures: the Part's event, the command dropped, one profile request. -------
+// --- Graph failures: the failure event, the command dropped, one profile request. ----
 
 struct ProfileFailure {
   const char* name;

@@ -285,7 +285,6 @@ TEST_F(LevelPlayBodies, AnEndedLevelLeavesNothingReachable) {
   EXPECT_TRUE(recorder::all_static_jewels.expired());
   EXPECT_TRUE(recorder::all_icons.expired());
   EXPECT_TRUE(recorder::all_dynamic_jewels.expired());
-  EXPECT_FALSE(droplineText1);
   EXPECT_FALSE(successTimerDisplay);
   EXPECT_FALSE(bestScoreDisplay);
   touch("ended", 160, 300);  // the finger lifts after the level is gone

@@ -1,11 +1,15 @@
 // The animated backgrounds of the other art skins (BRIX 4's arm, BRIX 6's eyes, QUELL 1's
 // filter and flames) come to rest for good when the results show, however often the
-// player paused before, and leave nothing running when the level is retried or left.
+// player paused before, hold a dim, and leave nothing running when the level is retried
+// or left.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/layout.h"
@@ -145,6 +149,69 @@ TEST_P(AnimatedBackground, LeavingMidAnimationCancelsEveryTween) {
 INSTANTIATE_TEST_SUITE_P(, AnimatedBackground, ::testing::ValuesIn(kAnimated),
                          [](const ::testing::TestParamInfo<Animated>& i) {
                            return std::string(i.param.skin) + "_" + std::to_string(i.param.stage);
+                         });
+
+// Once dimmed, a background keeps the dimmed look: nothing that still runs (a pulse, a
+// lightning flash, a pause and its end) takes it back.
+struct Dimmed {
+  const char* skin;
+  int stage;
+  const char* file;
+  std::vector<std::pair<platform::Prop, double>> look;  // where the dim takes it
+  bool strikes;                                         // lightning comes meanwhile
+};
+
+const Dimmed kDimmed[] = {
+    {"QUELL", 1, "lava_temple_filter_320x480.png", {{platform::Prop::Alpha, 0.9}}, false},
+    {"QUELL", 1, "fire2_sprites_40x85.png", {{platform::Prop::XScale, 1}, {platform::Prop::YScale, 0.5}}, false},
+    {"BRIX", 1, "1_768x1024.jpg", {{platform::Prop::Alpha, 0.2}}, true},
+    {"BRIX", 6, "6_768x1024.jpg", {{platform::Prop::Alpha, 0.2}}, false},
+    {"BRIX", 6, "zombies_6_left_161x141.png", {{platform::Prop::Alpha, 0.7}}, false},
+};
+
+void PrintTo(const Dimmed& d, std::ostream* os) { *os << d.skin << " " << d.stage << " " << d.file; }
+
+class DimmedBackground : public pellimar_test::SkinGameTest, public ::testing::WithParamInterface<Dimmed> {
+ protected:
+  std::string skin() const override { return GetParam().skin; }
+};
+
+TEST_P(DimmedBackground, HoldsItsLookWhateverStillRuns) {
+  const Dimmed& d = GetParam();
+  startLevel(1, d.stage);
+  auto objects = background(d.file);
+  ASSERT_FALSE(objects.empty()) << "no " << d.file;
+  runMs(1000);  // the pulses are under way
+  ASSERT_TRUE(levels->level_bg_dim_function);
+  levels->level_bg_dim_function(300, 1000);
+  runMs(1300 + e().frameMs());
+
+  // Fourteen seconds, a pulse's back and forth and more, with two pauses in them.
+  const double from = e().now();
+  const double pauses[] = {from + 2000, from + 2700, from + 9000, from + 9700};
+  size_t nextPause = 0;
+  bool struck = false;
+  while (e().now() < from + 14000) {
+    for (auto& o : objects)
+      for (auto [prop, value] : d.look)
+        if (std::abs(o->prop(prop) - value) > 1e-9) {
+          FAIL() << o->fileName() << " left the dimmed look at " << e().now() - from << " ms: " << o->prop(prop)
+                 << " for " << value;
+        }
+    if (nextPause < std::size(pauses) && e().now() >= pauses[nextPause]) {
+      pressPause();
+      ++nextPause;
+    }
+    struck |= !bolts().empty();
+    e().frame();
+  }
+  EXPECT_EQ(struck, d.strikes);
+}
+
+INSTANTIATE_TEST_SUITE_P(, DimmedBackground, ::testing::ValuesIn(kDimmed),
+                         [](const ::testing::TestParamInfo<Dimmed>& i) {
+                           return std::string(i.param.skin) + "_" + std::to_string(i.param.stage) + "_" +
+                                  std::to_string(i.index);
                          });
 
 // The lightning's timers go with the level too.

@@ -25,6 +25,7 @@
 
 #include "app/game_identity.h"
 #include "platform/engine.h"
+#include "stand_in_scene.h"
 #include "startup.h"
 
 namespace pellimar_test {
@@ -198,9 +199,11 @@ class HeadlessEngine {
   bool ok_ = false;
 };
 
-// Starts the game on the engine as main does, ending in firstScene.
+// Starts the game on the engine as main does, ending in firstScene (which may be the
+// tests' own "stand_in").
 inline void startGame(platform::Engine& engine, const pellimar::StartupServices& services = {},
                       const std::string& firstScene = "stand_in") {
+  registerStandInScene(engine);
   pellimar::config(engine);
   pellimar::main(engine, services, firstScene);
 }

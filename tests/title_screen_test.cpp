@@ -147,7 +147,9 @@ TEST_F(TitleScreenTest, SocialIconOpensOnlyAWebPage) {
     tap(icon->x(), icon->y());
     EXPECT_EQ(presses(), pressed + 1) << "the press counts whatever the setting";
     ASSERT_EQ(platform::openedURLs().size(), before + (r.opened ? 1 : 0));
-    if (r.opened) EXPECT_EQ(platform::openedURLs().back(), r.setting);
+    if (r.opened) {
+      EXPECT_EQ(platform::openedURLs().back(), r.setting);
+    }
     enter("stand_in");
   }
 }

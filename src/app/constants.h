@@ -31,7 +31,8 @@ extern std::vector<std::string> star_filenames;
 const std::string& frameColorForStage(int stage);
 const std::string& starFilename(int starIndex);
 
-// Steps 9, 11, 13 and 16 of start-up.
+// Start-up calls these in this order: the app's constants before the stages load, the
+// font names and the colour tables after them, the star pictures with the sounds.
 void setAppConstants();
 void setFontConstants();
 void setColourTables();

@@ -16,8 +16,10 @@ std::string setting(const std::string& name);
 // Kindle and Nook variants in that order, each later match replacing the earlier.
 std::string chooseByDevice(const std::string& baseName);
 
-void chooseAnalyticsKey();      // step 6 of start-up
-void choosePlaytomicIds();      // step 7
-void setAdvertisingIds();       // step 8
+// Start-up chooses the analytics key before analytics starts, then the game-analytics
+// ids and the advertising ids.
+void chooseAnalyticsKey();
+void choosePlaytomicIds();
+void setAdvertisingIds();
 
 }  // namespace pellimar

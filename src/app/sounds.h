@@ -28,10 +28,12 @@ extern std::array<int, 4> nextSoundChannelOffsets;
 // The music's channel, 0 while it is not playing.
 extern int bgMusicChannel;
 
-void loadSounds();           // step 14 of start-up
-void setChannelVolumes();    // step 15
-void loadBackgroundMusic();  // step 16
-void resetSoundChannels();   // step 20
+// Start-up loads the sounds, sets the channels' volumes and loads the music, then, once
+// the saved game is in, resets the channels.
+void loadSounds();
+void setChannelVolumes();
+void loadBackgroundMusic();
+void resetSoundChannels();
 
 // bank 1..4 (0 = bank 1); stopFirst stops whatever plays on the chosen channel.
 void playSound(const platform::Sound& s, int bank = 1, bool stopFirst = false);

@@ -41,10 +41,15 @@ constexpr double kZombiesPausedAlpha = 0.7;
 // What a stage's hooks remember of their last draw.
 struct Drawn {
   std::weak_ptr<Image> picture;
-  bool paused = false;
+  bool paused = false, dimmed = false;
   std::shared_ptr<EndlessAnimation> arm;
   std::weak_ptr<Image> zombies[2];
   std::vector<std::shared_ptr<EndlessAnimation>> eyes;
+
+  // Paused or dimmed, the painting keeps its dimmer look: no flash lights it up.
+  bool dim() const { return paused || dimmed; }
+  double pictureAlpha(const BrixStage& v) const { return dim() ? v.pausedAlpha : v.normalAlpha; }
+  double zombiesAlpha() const { return dim() ? kZombiesPausedAlpha : 1; }
 };
 
 // ---- lightning
@@ -60,12 +65,11 @@ void strike(const std::shared_ptr<Drawn>& drawn, const BrixStage& v, double top)
   // The flash lights the painting up, then puts it back.
   Timers& timers = Engine::get().timers();
   std::weak_ptr<Image> pic = drawn->picture;
-  timerStash["lightning_strike1"] = timers.performWithDelay(100, [pic] {
-    if (auto p = pic.lock()) p->setAlpha(1);
+  timerStash["lightning_strike1"] = timers.performWithDelay(100, [pic, drawn] {
+    if (auto p = pic.lock(); p && !drawn->dim()) p->setAlpha(1);
   });
   timerStash["lightning_strike2"] = timers.performWithDelay(333, [pic, drawn, v] {
-    // A pause that came during the flash keeps its dimmer look.
-    if (auto p = pic.lock()) p->setAlpha(drawn->paused ? v.pausedAlpha : v.normalAlpha);
+    if (auto p = pic.lock()) p->setAlpha(drawn->pictureAlpha(v));
   });
 }
 
@@ -151,13 +155,13 @@ void installBrixHooks(stage_definition& s, int stage) {
   };
   s.level_bg_unpause_function = [v, drawn] {
     drawn->paused = false;
-    if (auto pic = drawn->picture.lock()) pic->setAlpha(v.normalAlpha);
+    if (auto pic = drawn->picture.lock()) pic->setAlpha(drawn->pictureAlpha(v));
     if (v.effect == Effect::Lightning) forLightningTimer(&TimerHandle::resume);
     if (drawn->arm) {
       if (auto arm = drawn->arm->object()) arm->setAlpha(1);
       drawn->arm->resume();
     }
-    setZombiesAlpha(*drawn, 1);
+    setZombiesAlpha(*drawn, drawn->zombiesAlpha());
     for (auto& eyes : drawn->eyes) eyes->resume();
   };
   s.level_bg_stop_function = [v, drawn] {
@@ -167,6 +171,7 @@ void installBrixHooks(stage_definition& s, int stage) {
     for (auto& eyes : drawn->eyes) eyes->stop();
   };
   s.level_bg_dim_function = [v, drawn](double delay, double time) {
+    drawn->dimmed = true;
     if (auto pic = drawn->picture.lock()) fadeFiled("bg_dim", pic, {{Prop::Alpha, v.pausedAlpha}}, delay, time);
     if (auto z = drawn->zombies[0].lock())
       fadeFiled("zombiesLeftDim", z, {{Prop::Alpha, kZombiesPausedAlpha}}, delay, time);

@@ -97,12 +97,13 @@ void installQuellHooks(stage_definition& s, int stage) {
     drawn->forFlames([](Sprite& f) { f.pause(); });
     drawn->forPulses([](EndlessAnimation& a) { a.stop(); });
   };
+  // The pulses end in the dim, so that it holds.
   s.level_bg_dim_function = [drawn](double delay, double time) {
-    if (drawn->filterPulse) fadeFiled("bg_dim", drawn->filterPulse->object(), {{Prop::Alpha, 0.9}}, delay, time);
+    if (drawn->filterPulse) drawn->filterPulse->settle("bg_dim", {{Prop::Alpha, 0.9}}, delay, time);
     const char* names[] = {"spriteAdim", "spriteBdim"};
     for (int i = 0; i < 2; ++i)
-      if (auto flame = drawn->flames[i].lock())
-        fadeFiled(names[i], flame, {{Prop::XScale, 1}, {Prop::YScale, 0.5}}, delay, time);
+      if (drawn->flamePulses[i])
+        drawn->flamePulses[i]->settle(names[i], {{Prop::XScale, 1}, {Prop::YScale, 0.5}}, delay, time);
   };
   s.level_bg_dispose_function = [drawn] { drawn->flameSheet = nullptr; };
 }

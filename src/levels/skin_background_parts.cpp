@@ -35,7 +35,9 @@ std::shared_ptr<EndlessAnimation> EndlessAnimation::start(const ObjectPtr& objec
   return a;
 }
 
-std::string EndlessAnimation::entryName() const { return phases_[current_].name + identity_; }
+std::string EndlessAnimation::entryName() const {
+  return settledEntry_.empty() ? phases_[current_].name + identity_ : settledEntry_;
+}
 
 void EndlessAnimation::file(const TransitionHandle& h) {
   pulse_ = h;
@@ -44,7 +46,7 @@ void EndlessAnimation::file(const TransitionHandle& h) {
 
 void EndlessAnimation::run(int phase) {
   auto obj = object_.lock();
-  if (!obj || obj->isRemoved() || stopped_) return;
+  if (!obj || obj->isRemoved() || stopped_ || !settledEntry_.empty()) return;
   current_ = phase;
   const AnimationPhase& p = phases_[phase];
   TweenParams params;
@@ -59,10 +61,12 @@ void EndlessAnimation::run(int phase) {
 }
 
 void EndlessAnimation::pause() {
+  paused_ = true;
   if (auto obj = object_.lock()) pauseTransitions(obj);
 }
 
 void EndlessAnimation::resume() {
+  paused_ = false;
   auto obj = object_.lock();
   if (!obj || stopped_) return;
   resumeTransitions(obj);
@@ -76,6 +80,23 @@ void EndlessAnimation::stop() {
   if (auto obj = object_.lock())
     for (const TransitionHandle& h : runningTransitions(obj)) cancelTracked(h);
   cancelTracked(pulse_);
+}
+
+void EndlessAnimation::settle(const std::string& entry, std::vector<std::pair<Prop, double>> targets, double delayMs,
+                              double timeMs) {
+  auto obj = object_.lock();
+  if (!obj || obj->isRemoved() || stopped_) return;
+  for (const TransitionHandle& h : runningTransitions(obj)) cancelTracked(h);
+  cancelTracked(pulse_);
+  settledEntry_ = entry;
+  TweenParams params;
+  params.targets = std::move(targets);
+  params.time = timeMs;
+  params.delay = delayMs;
+  file(trackedTo(obj, params));
+  // Settled while paused: pausing again keeps only the fade, so the resume cannot bring
+  // the paused phase back.
+  if (paused_) pauseTransitions(obj);
 }
 
 void fadeFiled(const std::string& name, const ObjectPtr& object, std::vector<std::pair<Prop, double>> targets,

@@ -37,6 +37,11 @@ class EndlessAnimation : public std::enable_shared_from_this<EndlessAnimation> {
   void resume();
   // Ends it for good: the object stays where the running phase had taken it.
   void stop();
+  // Ends the back and forth in one last fade, filed under entry: from where the running
+  // phase has taken the object, to the targets in timeMs after delayMs. The object then
+  // stays there; pause and resume still hold the fade.
+  void settle(const std::string& entry, std::vector<std::pair<platform::Prop, double>> targets, double delayMs,
+              double timeMs);
 
   std::shared_ptr<platform::DisplayObject> object() const { return object_.lock(); }
   const TransitionHandle& pulse() const { return pulse_; }
@@ -53,7 +58,8 @@ class EndlessAnimation : public std::enable_shared_from_this<EndlessAnimation> {
   std::string identity_;
   AnimationPhase phases_[2];
   int current_ = 0;
-  bool stopped_ = false;
+  bool stopped_ = false, paused_ = false;
+  std::string settledEntry_;  // set once settle has run
   TransitionHandle pulse_;
 };
 

@@ -6,7 +6,6 @@ namespace platform {
 class Renderer;
 
 double nowMs();             // ms since start, on the game clock
-double wallClockSeconds();  // seconds since the epoch (headless: a fixed base plus game time)
 Renderer* currentRenderer();
 
 }  // namespace platform

@@ -130,7 +130,6 @@ class Group : public DisplayObject {
   // (and inside any clip around the group; a turned group draws within the upright box
   // around it), and touches outside it don't reach them.
   void setClip(double x0, double y0, double x1, double y1);
-  void clearClip() { clip_ = Bounds{}; }
   const Bounds& clip() const { return clip_; }  // empty: no clip
   bool clipContains(double contentX, double contentY) const;
 
@@ -164,7 +163,6 @@ class Image : public DisplayObject {
   // Source rectangle in texture pixels; all zero = whole texture.
   void setSourceRect(int sx, int sy, int sw, int sh) { src_[0] = sx; src_[1] = sy; src_[2] = sw; src_[3] = sh; }
   const std::shared_ptr<Texture>& texture() const { return tex_; }
-  void setTexture(std::shared_ptr<Texture> t) { tex_ = std::move(t); }
   const std::string& fileName() const { return file_; }
   void setFileName(std::string f) { file_ = std::move(f); }
 

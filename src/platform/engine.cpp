@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
-#include <ctime>
 #include <optional>
 
 #include "platform/alerts.h"
@@ -44,7 +43,6 @@ std::optional<EditKey> editKeyOf(const SDL_Keysym& k) {
 }  // namespace
 
 double nowMs() { return g_engine ? g_engine->now() : 0; }
-double wallClockSeconds() { return g_engine ? g_engine->wallClock() : static_cast<double>(std::time(nullptr)); }
 Renderer* currentRenderer() { return g_engine ? &g_engine->renderer() : nullptr; }
 
 bool parseOptions(int argc, char** argv, const std::vector<std::string>& extraNames, Options& o, std::string& error) {

@@ -114,7 +114,6 @@ class Http {
   // Moves transfers on and runs the callbacks of the finished ones.
   void poll();
   void setWaitForAnswers(bool wait) { waitForAnswers_ = wait; }
-  bool waitForAnswers() const { return waitForAnswers_; }
   // A PEM file of certificate authorities trusted besides the system's; empty for none.
   void setExtraCaFile(std::string path) { extraCaFile_ = std::move(path); }
 

@@ -86,7 +86,6 @@ class Input {
   int addTouchListener(std::function<bool(TouchEvent&)> fn) { return touch_.add(std::move(fn)); }
   void removeTouchListener(int id) { touch_.remove(id); }
   int addKeyListener(std::function<bool(const KeyEvent&)> fn) { return keys_.add(std::move(fn)); }
-  void removeKeyListener(int id) { keys_.remove(id); }
   int addAccelerometerListener(std::function<void(const AccelerometerEvent&)> fn) { return accel_.add(std::move(fn)); }
   void removeAccelerometerListener(int id) { accel_.remove(id); }
 

@@ -155,16 +155,8 @@ void Physics::setBullet(DisplayObject& obj, bool on) {
 }
 
 bool Physics::isBullet(const DisplayObject& obj) const { return obj.body_ && obj.body_->IsBullet(); }
-bool Physics::isAwake(const DisplayObject& obj) const { return obj.body_ && obj.body_->IsAwake(); }
 
 int Physics::bodyCount() const { return world_ ? world_->GetBodyCount() : 0; }
-
-int Physics::fixtureCount(const DisplayObject& obj) const {
-  int n = 0;
-  if (obj.body_)
-    for (b2Fixture* f = obj.body_->GetFixtureList(); f; f = f->GetNext()) ++n;
-  return n;
-}
 
 BodyType Physics::bodyType(const DisplayObject& obj) const {
   if (!obj.body_) return BodyType::Static;

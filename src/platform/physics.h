@@ -54,9 +54,7 @@ class Physics {
   Vec2 linearVelocity(const DisplayObject& obj) const;
   void setBullet(DisplayObject& obj, bool on);
   bool isBullet(const DisplayObject& obj) const;
-  bool isAwake(const DisplayObject& obj) const;
   int bodyCount() const;
-  int fixtureCount(const DisplayObject& obj) const;
   BodyType bodyType(const DisplayObject& obj) const;
 
   // One world step of 1/fps s when running, then display objects follow their bodies.

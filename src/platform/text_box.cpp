@@ -159,11 +159,6 @@ void TextBox::onTextEditing(const std::string& composition, int cursor) {
   layout_.reset();
 }
 
-void TextBox::setBackground(Color fill, Color border) {
-  frame_->setFill(fill);
-  frame_->setStroke(border, 1);
-}
-
 void TextBox::setWidth(double w) {
   w_ = w;
   frame_->setWidth(w);

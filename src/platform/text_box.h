@@ -47,7 +47,6 @@ class TextBox : public DisplayObject, public TextInputTarget {
   void editKey(EditKey key);
 
   void setTextColor(Color c) { textColor_ = c; }
-  void setBackground(Color fill, Color border);
   // Every line as wrapped, the composition included; the box shows those that fit.
   std::vector<std::string> lines() const;
   size_t firstShownLine() const;

@@ -124,7 +124,6 @@ void LevelState::buildDropLine() {
   caption->setScale(0.25, 0.25);
   caption->setPosition(_W2, lineY + 2);
   g->insert(caption);
-  droplineText1 = caption;
   g->setReferencePoint(RefPoint::TopCenter);
   g->setAlpha(0.7);
   if (!_repeating_last_level) {

@@ -5,8 +5,7 @@ namespace pellimar {
 stage_definition* levels = nullptr;
 JewelPtr _jewel;
 bool _failed = false, _succeeded = false, _levelEnded = false;
-double yOffsetForDragging = 60, x_cursor = 0;
-std::shared_ptr<platform::BitmapText> droplineText1;
+double yOffsetForDragging = 60;
 std::shared_ptr<platform::Image> successTimerDisplay;
 std::shared_ptr<platform::BitmapText> bestScoreDisplay;
 

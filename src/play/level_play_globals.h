@@ -1,6 +1,7 @@
 #pragma once
-// Globals the level-play scene shares with the rest of the game, and its layout
-// constants. What points into a level is dropped when the level is torn down.
+// The level-play scene's globals, read and written by play/ alone (start-up only sets
+// the drag offset when it registers the scene), and its layout constants. What points
+// into a level is dropped when the level is torn down.
 #include <memory>
 
 #include "levels/stage_definition.h"
@@ -13,8 +14,7 @@ namespace pellimar {
 extern stage_definition* levels;
 extern JewelPtr _jewel;
 extern bool _failed, _succeeded, _levelEnded;
-extern double yOffsetForDragging, x_cursor;
-extern std::shared_ptr<platform::BitmapText> droplineText1;
+extern double yOffsetForDragging;
 extern std::shared_ptr<platform::Image> successTimerDisplay;
 extern std::shared_ptr<platform::BitmapText> bestScoreDisplay;
 

@@ -18,6 +18,7 @@
 #include "online/fb_utils.h"
 #include "online/leaderboard_utils.h"
 #include "online/remote_settings.h"
+#include "online/ways_back.h"
 #include "platform/engine.h"
 #include "play/level_scene.h"
 #include "play/level_state.h"
@@ -58,15 +59,10 @@ bool LevelState::nextEnabled() const {
 void LevelState::actOn(ResultButtonKind kind, TouchEvent& t) {
   switch (kind) {
     case ResultButtonKind::Leaderboard:
-      leaderboard_utils::level_id = "*";
-      engine().scenes().gotoScene("leaderboard", 250);
-      utils::revmob_show_chance(revmob_chance_backtohome);
-      logEventBoth("backToLeaderboard");
+      goBackToLeaderboard(revmob_chance_backtohome);
       break;
     case ResultButtonKind::Map:
-      engine().scenes().gotoScene("level_select", 250);
-      logEventBoth("goBackToMap");
-      utils::revmob_show_chance(revmob_chance_backtomap);
+      goBackToMap(250);
       break;
     case ResultButtonKind::Retry:
       scene.retryLevel();

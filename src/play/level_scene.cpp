@@ -270,7 +270,6 @@ void LevelState::removeAllDisplayObjects() {
   pauseButton = nullptr;
   pauseOverlay = pausedImage = dimRect = nullptr;
   resultButtons.clear();
-  droplineText1 = nullptr;
   bestScoreDisplay = nullptr;
   _jewel = nullptr;
 }
@@ -298,12 +297,6 @@ void GameScene::nextLevel() {
     engine().scenes().gotoScene("level_select", 250);
   }
   utils::revmob_show_chance(revmob_chance_nextlevel);
-}
-
-void GameScene::backToMap() {
-  engine().scenes().gotoScene("level_select", 250);
-  logEventBoth("goBackToMap");
-  utils::revmob_show_chance(revmob_chance_backtomap);
 }
 
 void LevelState::showTutorialStep(int k) {

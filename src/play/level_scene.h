@@ -22,7 +22,6 @@ class GameScene : public platform::Scene {
   void restartLevel();
   void retryLevel();
   void nextLevel();
-  void backToMap();
 
   // The level being played; null between levels.
   LevelState* level() const { return level_.get(); }

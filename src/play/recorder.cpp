@@ -224,13 +224,6 @@ void eraseObject(platform::DisplayObject& obj) {
   recording.events.push_back(std::move(event));
 }
 
-void recordKeyFrameEvent(platform::DisplayObject& obj) {
-  if (!isRecording()) return;
-  ReplayEvent event = newEvent('k');
-  recordEventObject(event, obj, idOf(obj), 0);
-  recording.events.push_back(std::move(event));
-}
-
 void updateBubble(double offset) {
   if (isRecording()) recording.bubbleOffset = roundHalfUp(offset, 3);
 }

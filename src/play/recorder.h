@@ -41,8 +41,6 @@ bool isRecording();
 void createNewObject(platform::DisplayObject& obj, double w, double h, const std::string& imageFile);
 // Writes that a registered object is gone.
 void eraseObject(platform::DisplayObject& obj);
-// Writes a key event with what changed on a registered object since it was last written.
-void recordKeyFrameEvent(platform::DisplayObject& obj);
 // The tilt widget's bubble offset.
 void updateBubble(double offset);
 

@@ -89,8 +89,7 @@ void LevelState::add_icon(const shelf_icon_entry& e, int slot) {
   icon->name = "icon";
   icon->setReferencePoint(RefPoint::Center);
   icon->iconIndex = slot;
-  x_cursor = shelfSlotX(slot);
-  icon->setPosition(x_cursor, shelfIconY());
+  icon->setPosition(shelfSlotX(slot), shelfIconY());
   icon->setAlpha(0.2);
   recorder::createNewObject(*icon, ICON_SIZE, ICON_SIZE, jewelPictureName(e.shape, icon->color));
   iconsPlaced += 1;

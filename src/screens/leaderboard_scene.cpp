@@ -6,9 +6,7 @@
 #include "app/layout.h"
 #include "app/outside_services.h"
 #include "app/play_state.h"
-#include "app/remote_setting_values.h"
 #include "app/stash.h"
-#include "app/utils_ad_chance.h"
 #include "app/utils_images.h"
 #include "app/utils_message.h"
 #include "app/utils_text.h"
@@ -16,6 +14,7 @@
 #include "online/fb_utils.h"
 #include "online/leaderboard_utils.h"
 #include "online/profile_pictures.h"
+#include "online/ways_back.h"
 #include "platform/engine.h"
 #include "screens/leaderboard_rows.h"
 #include "screens/screen_widgets.h"
@@ -104,16 +103,12 @@ void LeaderboardState::build() {
     PressOptions o;
     o.clickOnPress = true;
     o.blocked = [] { return popupShowing; };
+    // At once, with no fade.
     makePressable(back, [](TouchEvent&) {
-      if (lu::online_challenge) {
-        engine().scenes().gotoScene("title_screen");
-        utils::revmob_show_chance(revmob_chance_backtohome);
-        logEventBoth("backToHome");
-      } else {
-        engine().scenes().gotoScene("level_select");
-        utils::revmob_show_chance(revmob_chance_backtomap);
-        logEventBoth("goBackToMap");
-      }
+      if (lu::online_challenge)
+        goBackToHome(0);
+      else
+        goBackToMap(0);
     }, o);
   }
 

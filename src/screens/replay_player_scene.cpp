@@ -118,24 +118,16 @@ std::shared_ptr<Image> ReplayPlayerState::speedControl(const char* file, double 
   if (!control) return control;
   control->setPosition(_W2 + dx, screenBottom - kControlsAboveBottom);
   std::weak_ptr<ReplayPlayerState> weak = weak_from_this();
-  std::weak_ptr<Image> self = control;
-  // Acts at once on touch-down; the release only gives the touch back.
-  control->touch = [weak, self, speed](TouchEvent& t) {
+  PressOptions o;
+  o.actOnPress = true;
+  o.blocked = [weak] { return popupShowing || weak.expired(); };
+  // Clicks only when the speed changes.
+  makePressable(control, [weak, speed](TouchEvent&) {
     auto s = weak.lock();
-    auto c = self.lock();
-    if (!s || !c) return false;
-    Input& input = engine().input();
-    if (t.phase == "began") {
-      if (popupShowing) return false;
-      if (s->playback && s->playback->playbackSpeed != speed) playSound(mouse_click, 1, true);
-      s->setSpeed(speed);
-      input.setFocus(c.get(), t.id);
-      return true;
-    }
-    if (input.focus(t.id) != c.get()) return false;
-    if (t.phase == "ended" || t.phase == "cancelled") input.setFocus(nullptr, t.id);
-    return true;
-  };
+    if (!s) return;
+    if (s->playback && s->playback->playbackSpeed != speed) playSound(mouse_click, 1, true);
+    s->setSpeed(speed);
+  }, o);
   return control;
 }
 

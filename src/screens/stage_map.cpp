@@ -13,7 +13,6 @@
 #include "app/saved_data.h"
 #include "app/sounds.h"
 #include "app/stash.h"
-#include "app/utils_ad_chance.h"
 #include "app/utils_images.h"
 #include "app/utils_pulses.h"
 #include "app/utils_text.h"
@@ -22,6 +21,7 @@
 #include "online/fb_utils.h"
 #include "online/leaderboard_utils.h"
 #include "online/remote_settings.h"
+#include "online/ways_back.h"
 #include "platform/bitmap_text.h"
 #include "platform/engine.h"
 #include "screens/map_labels.h"
@@ -235,11 +235,7 @@ void StageMapState::drawHomeButton() {
     auto map = weak.lock();
     return !map || map->mapPopupShowing;
   };
-  makePressable(home, [](TouchEvent&) {
-    engine().scenes().gotoScene("title_screen");
-    utils::revmob_show_chance(revmob_chance_backtohome);
-    logEventBoth("backToHome");
-  }, opts);
+  makePressable(home, [](TouchEvent&) { goBackToHome(0); }, opts);  // at once, with no fade
 }
 
 std::string levelTitle(int stage, int level) {

@@ -1,10 +1,12 @@
-#include "screens/stand_in_scene.h"
+#include "stand_in_scene.h"
+
+#include <memory>
 
 #include "app/layout.h"
-#include "platform/engine.h"
 
-namespace pellimar {
+namespace pellimar_test {
 
+using namespace pellimar;
 using namespace platform;
 
 void StandInScene::entered(Group& view) {
@@ -53,4 +55,8 @@ void StandInScene::exited(Group& view) {
   while (view.numChildren() > 0) view.child(0)->removeSelf();
 }
 
-}  // namespace pellimar
+void registerStandInScene(Engine& engine) {
+  engine.scenes().registerScene("stand_in", [] { return std::make_unique<StandInScene>(); });
+}
+
+}  // namespace pellimar_test
