@@ -22,7 +22,7 @@ constexpr std::size_t kMaxReplayEvents = 30000;
 constexpr std::size_t kMaxReplayRecords = 250000;
 // The most bytes the recorder's document takes once quoted as the reply's replay text;
 // the rest of the reply's cap (kMaxReplayReplyBytes) is room for the reply around it.
-constexpr std::size_t kMaxReplayDocumentBytes = 3 * 1024 * 1024;
+constexpr std::size_t kMaxReplayDocumentBytes = 3584 * 1024;
 // The recording screen's sides, in content units. The player's controls take
 // kReplayControlsHeight below the replay: a screen not above it leaves nothing to show.
 constexpr double kMaxReplayScreenSide = 4096;
