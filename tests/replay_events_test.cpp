@@ -299,7 +299,7 @@ TEST(ReplayEvents, TheFinishedDocumentIsTakenAtEveryLimitsEdge) {
     const char* name;
     double limit;
     pellimar_test::RecordingShape shape;
-    long long framesKept;  // -1: as many as the bounds leave room for
+    long long framesKept;  // -1: fewer than the limit's rule leaves, as many as the bytes leave room for
     bool keysKept;
   };
   const size_t most = kMaxReplayObjects;
@@ -308,8 +308,8 @@ TEST(ReplayEvents, TheFinishedDocumentIsTakenAtEveryLimitsEdge) {
       {"the default limit at its edge", 5000, {40, 40, 4940, 1, false, 0}, 4940, true},
       {"one over the default limit: every second sample", 5000, {40, 40, 4941, 1, false, 0}, 2471, true},
       {"the largest limit, samples of one record", 20000, {most, most, 40000, 1, false, 0}, 13334, true},
-      {"the largest limit, the most objects, a pile moving", 20000, {most, 200, 20000, 20, true, 0}, -1, true},
-      {"the largest limit, the most objects, each moving in turn", 20000, {most, most, 20000, 10, true, 0}, -1, true},
+      {"the largest limit, the most objects, a pile moving", 20000, {most, 200, 10000, 20, true, 0}, -1, true},
+      {"the largest limit, the most objects, each moving in turn", 20000, {most, most, 10000, 10, true, 0}, -1, true},
       {"samples as full as the objects", 20000, {most, most, 40, most, true, 0}, -1, true},
       {"no limit: the events a player takes", -1, {100, 100, 40000, 1, false, 0}, 20000, true},
       {"limit 0: the key events alone", 0, {most, most, 1000, 3, true, 0}, 0, true},
@@ -329,7 +329,12 @@ TEST(ReplayEvents, TheFinishedDocumentIsTakenAtEveryLimitsEdge) {
     if (r.framesKept >= 0) {
       EXPECT_EQ(framesKept, static_cast<size_t>(r.framesKept));
     } else {
+      std::vector<ReplayEvent> byTheRule = rec.events;
+      pruneFrameSamples(byTheRule, r.limit);
+      size_t ruleFrames = 0;
+      for (const ReplayEvent& e : byTheRule) ruleFrames += e.type == 'f';
       EXPECT_GT(framesKept, 0u);
+      EXPECT_LT(framesKept, ruleFrames) << "thinned further than the limit asks, for the bytes";
     }
     if (r.keysKept) {
       EXPECT_EQ(keysKept, keys);
