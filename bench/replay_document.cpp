@@ -4,7 +4,9 @@
 // document played back as the replay player plays it: its cost per frame at 8x (the
 // playback's step and the drawing on SDL's software renderer) against the 33 ms of a
 // frame at 30 fps, and its fidelity: where every object is a hair before the last event
-// against the recording's last sample of it.
+// against the recording's last sample of it. Last, the largest documents the recorder
+// can finish, at the edges of its limits: their size as the reply carries them and the
+// cost of finishing and of reading them.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -20,11 +22,15 @@
 #include "platform/engine.h"
 #include "play/level_play_globals.h"
 #include "play/level_scene.h"
+#include "play/finished_replay.h"
 #include "play/recorder.h"
 #include "online/replay_document.h"
+#include "online/server_replies.h"
+#include "online/server_wire.h"
 #include "screens/replay_fit.h"
 #include "screens/replay_playback.h"
 #include "replay_fidelity.h"
+#include "worst_case_recording.h"
 
 namespace {
 
@@ -192,6 +198,45 @@ void print(const char* level, const Play& p) {
               p.objects, p.events, p.bytes, p.events ? static_cast<double>(p.bytes) / p.events : 0.0);
 }
 
+// Recordings at the edges of the limits, finished and read as the player reads them.
+void printLimitEdges() {
+  struct Row {
+    const char* name;
+    double limit;
+    pellimar_test::RecordingShape shape;
+  };
+  const size_t most = kMaxReplayObjects;
+  const Row rows[] = {
+      {"limit 20000, a pile of 200 moving", 20000, {most, 200, 20000, 20, true, 0}},
+      {"limit 20000, one record a sample", 20000, {most, most, 40000, 1, false, 0}},
+      {"limit 20000, samples as full as the objects", 20000, {most, most, 40, most, true, 0}},
+      {"limit 0, wide creations", 0, {most, most, 1000, 3, true, 0}},
+  };
+  std::printf("\nthe finished document at the limits' edges (%zu objects at most; quoted: as a reply's text at worst,\n"
+              "at most %zu; the reply's cap %zu)\n", most, kMaxReplayDocumentBytes, kMaxReplayReplyBytes);
+  std::printf("%-45s %7s %8s %9s %9s %9s %9s %8s\n", "recording", "events", "records", "bytes", "quoted", "reply",
+              "finish ms", "read ms");
+  for (const Row& r : rows) {
+    pellimar_test::Recording rec = pellimar_test::worstCaseRecording(r.shape);
+    nlohmann::json doc = rec.header;
+    auto t0 = clk::now();
+    finishReplay(doc, rec.objects, std::move(rec.events), r.limit);
+    auto t1 = clk::now();
+    pellimar_test::writeLaterFields(doc);
+    const std::string body = replayUploadBody(doc);
+    const std::string reply = nlohmann::json{{"status", 0}, {"replay", doc.dump()}}.dump();
+    std::string why;
+    auto t2 = clk::now();
+    auto read = readReplayDocument(body, why);
+    auto t3 = clk::now();
+    size_t records = 0;
+    if (read)
+      for (const auto& e : read->events) records += e.o.size();
+    std::printf("%-45s %7zu %8zu %9zu %9zu %9zu %9.1f %8.1f%s\n", r.name, read ? read->events.size() : 0, records,
+                body.size(), quotedLength(body), reply.size(), ms(t0, t1), ms(t2, t3), read ? "" : " refused");
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -218,6 +263,7 @@ int main() {
   printPlayback("busy at 8x", playBack(e, b.document, 8));
   printPlayback("busy at 1x", playBack(e, b.document, 1));
   printPlayback("placeholder at 1x", playBack(e, placeholderPlay.document, 1));
+  printLimitEdges();
   std::filesystem::remove_all(dir);
   return 0;
 }

@@ -1,5 +1,6 @@
 // The replay recorder on the test clock: a scripted online-challenge play and the
-// document it leaves, pruning, and what the recorder keeps once a level has ended.
+// document it leaves, pruning, what the recorder keeps once a level has ended, a long
+// survival play uploaded and watched back, and the recording at the most objects.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -11,13 +12,19 @@
 #include "app/device_profile.h"
 #include "app/layout.h"
 #include "app/play_state.h"
+#include "fake_game_server.h"
 #include "fake_server.h"
 #include "level_fixture.h"
 #include "online/leaderboard_utils.h"
+#include "online/server_replies.h"
+#include "online/server_wire.h"
+#include "play/finished_replay.h"
+#include "play/jewel.h"
 #include "play/level_play_globals.h"
 #include "play/recorder.h"
 #include "play/replay_events.h"
 #include "replay_fidelity.h"
+#include "screens/replay_player_scene.h"
 #include "test_certificate.h"
 
 namespace pellimar {
@@ -286,7 +293,9 @@ TEST_F(RecorderPlay, ItsDocumentPlaysBackToTheLastSamples) {
 }
 
 // The same play under three limits: the default keeps everything, 3 keeps every
-// (floor(n / 3) + 1)-th frame sample, 0 keeps no sample; key events all stay.
+// (floor(n / 3) + 1)-th frame sample, 0 keeps no sample; key events all stay. A kept
+// sample carries what the dropped ones before it changed, and one more sample at the end
+// what changed after the last kept one, so the thinned replay ends where the play did.
 TEST_F(RecorderPlay, PruningThinsFrameSamplesAndKeepsKeyEvents) {
   buildScriptLevel();
   ASSERT_EQ(_recorder_max_events, 5000);
@@ -296,18 +305,29 @@ TEST_F(RecorderPlay, PruningThinsFrameSamplesAndKeepsKeyEvents) {
   EXPECT_EQ(full["num_events"], n);
   const std::vector<json> frames = eventsOfType(full, "f"), keys = eventsOfType(full, "k");
   ASSERT_GT(frames.size(), 20u);
+  auto lastPlaces = [](const json& doc) {
+    std::string why;
+    auto read = readReplayDocument(doc.dump(), why);
+    return read ? pellimar_test::lastSamples(*read) : std::map<int, std::pair<double, double>>{};
+  };
+  const auto fullEnd = lastPlaces(full);
+  ASSERT_FALSE(fullEnd.empty());
 
   for (double limit : {3.0, 0.0}) {
     SCOPED_TRACE("limit " + std::to_string(limit));
     _recorder_max_events = limit;
     json doc = playScript(true);
     EXPECT_EQ(eventsOfType(doc, "k"), keys);
-    std::vector<json> kept;
+    std::vector<json> kept, expected;
+    for (const json& f : eventsOfType(doc, "f")) kept.push_back(f["ts"]);
     if (limit > 0) {
       size_t step = static_cast<size_t>(static_cast<double>(n) / limit);
-      for (size_t i = step; i < frames.size(); i += step + 1) kept.push_back(frames[i]);
+      for (size_t i = step; i < frames.size(); i += step + 1) expected.push_back(frames[i]["ts"]);
+      ASSERT_NE(frames.size() % (step + 1), 0u) << "samples dropped after the last kept one";
+      expected.push_back(full["events"].back()["ts"]);
+      EXPECT_EQ(lastPlaces(doc), fullEnd);
     }
-    EXPECT_EQ(eventsOfType(doc, "f"), kept);
+    EXPECT_EQ(kept, expected);
     EXPECT_EQ(doc["num_events"], doc["events"].size());
   }
 }
@@ -418,6 +438,141 @@ TEST_F(RecorderPlay, NothingOfAnEndedLevelStaysInTheRecorder) {
   long long lastTs = doc["events"].back()["ts"];
   runMs(1000);
   EXPECT_EQ(recorder::replay["events"].back()["ts"], lastTs) << "no sample after the exit";
+}
+
+// A long survival play, as a player who keeps going leaves it: hundreds of small jewels
+// let go into a box one after the other, the shelf refilling each time, until one is let
+// go beside the box. Its replay, more than a thousand objects, goes up to the fake game
+// server, which serves it back to Watch it, and the replay player plays all of it: every
+// object the play left is there, where the play left it, and every jewel is opaque.
+TEST_F(RecorderPlay, ALongSurvivalPlayIsUploadedAndWatchedBack) {
+  using pellimar_test::FakeAnswer;
+  pellimar_test::resetFakeGameServer();
+  server_.route("POST", "/kd/s/CP", [](const pellimar_test::RecordedRequest& r) {
+    auto a = pellimar_test::gameServerAnswer(r);
+    return a ? *a : FakeAnswer::json(R"({"status":1})");
+  });
+  server_.route("POST", "/kd/s/Ctrl", pellimar_test::replayUploadAnswer);
+  challengeLevel()
+      .platform(platformEntry(160, screenBottom - 10, 270, 20))
+      .platform(platformEntry(20, screenBottom - 190, 10, 380))
+      .platform(platformEntry(300, screenBottom - 190, 10, 380))
+      .icon(iconEntry("circle", 10, 10), 1)
+      .randomIcons()
+      .survivor(1, 2, 3);
+  enterLevel(1, 0, true);
+  ASSERT_TRUE(runToGo());
+  constexpr int kDrops = 520;
+  for (int k = 0; k < kDrops; ++k) {
+    ASSERT_TRUE(drop(35 + (k * 37) % 250, 120)) << "drop " << k;
+    runMs(150);
+    ASSERT_FALSE(_levelEnded) << "a jewel left the box after drop " << k;
+  }
+  ASSERT_TRUE(drop(8, 120));  // beside the box, to the floor
+  ASSERT_TRUE(waitForResults());
+  ASSERT_TRUE(_succeeded);
+
+  const std::int64_t scoreId = 1001;  // the fake's first report
+  std::optional<json> uploaded;
+  framesUntil([&] { return bool(uploaded = pellimar_test::fakeReplayFor(scoreId)); }, 3000);
+  ASSERT_TRUE(uploaded) << "the fake took the upload in";
+  EXPECT_EQ((*uploaded)["scorePoints"], kDrops + 1);
+  EXPECT_EQ((*uploaded)["objects"].size(), 1 + 3 + 1 + 10 + 2 * (kDrops + 1))
+      << "background, platforms, shelf, the first icons, and an icon and a jewel for every drop";
+  const std::string reply = pellimar_test::fakeReplayReplyJson(*uploaded);
+  EXPECT_LE(reply.size(), kMaxReplayReplyBytes);
+  std::string why;
+  auto read = readReplayDocument(*readReplayText(json::parse(reply)), why);
+  ASSERT_TRUE(read) << why;
+  EXPECT_EQ(read->skippedEvents, 0u);
+  EXPECT_EQ(read->skippedRecords, 0u);
+  const auto document = std::make_shared<const ReplayDocument>(std::move(*read));
+
+  // The player: Watch it of the score, at 8x, to a second before the end.
+  _current_replay_scoreId = scoreId;
+  e().scenes().gotoScene("scene_replay");
+  ReplayPlayerState* player = nullptr;
+  ASSERT_TRUE(framesUntil([&] {
+    auto* scene = dynamic_cast<ReplayPlayerScene*>(e().scenes().scene("scene_replay"));
+    player = scene ? scene->player() : nullptr;
+    return player && player->replayReady;
+  }));
+  player->setSpeed(8);
+  const double lastTs = document->events.back().ts;
+  ASSERT_TRUE(runUntil([&] { return player->playback->movieTime() > lastTs - 1000; }, 30000));
+  const double at = player->playback->movieTime();
+  std::set<int> there, shown;
+  for (const auto& ev : document->events) {
+    if (ev.ts > at) break;
+    for (const auto& r : ev.o) {
+      if (r.act == 'c') there.insert(r.id);
+      if (r.act == 'e') there.erase(r.id);
+    }
+  }
+  for (size_t id = 1; id <= document->objects.size(); ++id) {
+    if (const ShownReplayObject* o = player->playback->shown(static_cast<int>(id))) {
+      shown.insert(static_cast<int>(id));
+      if ((*uploaded)["objects"][id - 1]["name"] == "jewel") {
+        EXPECT_EQ(o->image->alpha(), 1) << "jewel " << id;
+      }
+    }
+  }
+  EXPECT_EQ(shown, there);
+  EXPECT_GT(shown.size(), static_cast<size_t>(kDrops));
+
+  auto fit = fitReplay(document->sw, document->sh, screenWidth, screenHeight);
+  ASSERT_TRUE(fit);
+  auto fidelity = pellimar_test::replayFidelity(document, *fit, platform::make<platform::Group>(), e().frameMs());
+  EXPECT_EQ(fidelity.objects, 1 + 3 + 1 + 10 + kDrops + 1) << "every jewel, and the icons left on the shelf";
+  EXPECT_LE(fidelity.worstOff, 1);
+}
+
+// At the most objects a replay may hold the recording writes nothing more: the object
+// past it is not registered, and neither the samples nor the erasure after it are
+// written. What was written stays whole, and the player takes it.
+TEST_F(RecorderPlay, AtTheMostObjectsTheRecordingWritesNoMore) {
+  buildScriptLevel();
+  _current_stage = 0;
+  _current_level = 1;
+  recorder::startRecording(100);
+  auto group = platform::make<platform::Group>();
+  recorder::all_dynamic_jewels = group;
+  std::vector<JewelPtr> jewels;
+  for (size_t i = 0; i < kMaxReplayObjects; ++i) {
+    JewelPtr j = newJewelPicture("circle", "red", 10, 10);
+    j->name = "jewel";
+    j->setPosition(static_cast<double>(i % 300), static_cast<double>(i / 300));
+    group->insert(j);
+    recorder::createNewObject(*j, 10, 10, j->fileName());
+    jewels.push_back(j);
+  }
+  runMs(150);
+  for (auto& j : jewels) j->translate(1, 0);
+  runMs(150);  // a sample with every jewel moved
+  JewelPtr extra = newJewelPicture("circle", "blue", 10, 10);
+  extra->name = "jewel";
+  group->insert(extra);
+  recorder::createNewObject(*extra, 10, 10, extra->fileName());
+  EXPECT_EQ(extra->recorder_object_id, 0) << "not registered";
+  for (auto& j : jewels) j->translate(1, 0);
+  recorder::eraseObject(*jewels[0]);
+  runMs(300);
+  std::optional<json> doc = recorder::stopRecording();
+  ASSERT_TRUE(doc);
+  ASSERT_EQ((*doc)["objects"].size(), kMaxReplayObjects);
+  auto records = recordsById(*doc);
+  ASSERT_EQ(records.size(), kMaxReplayObjects);
+  for (size_t i = 0; i < kMaxReplayObjects; ++i) {
+    const auto& recs = records[static_cast<int>(i + 1)];
+    ASSERT_EQ(recs.size(), 2u) << "a creation and the one move before the cap";
+    EXPECT_EQ(recs[1]["d"], static_cast<double>(i % 300) + 1);
+  }
+  EXPECT_LE(quotedLength(replayUploadBody(*doc)) + kLaterFieldsBytes, kMaxReplayDocumentBytes);
+  std::string why;
+  auto read = readReplayDocument(doc->dump(), why);
+  ASSERT_TRUE(read) << why;
+  EXPECT_EQ(read->objects.size(), kMaxReplayObjects);
+  EXPECT_EQ(read->skippedEvents + read->skippedRecords, 0u);
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ extern std::optional<double> revmob_chance_moreapps, revmob_chance_ratethis, rev
 extern bool _useHTTPS, _showRateThis, _showMoreApps, _enableAppTrailersS2S;
 extern std::optional<std::string> _appTrailersAppId, _appTrailersSSK;
 // The most events a finished replay should hold, a whole number from 0 to
-// kMostRecorderEvents (5000 until a reply says otherwise); 0 is possible.
+// kMostRecorderEvents (5000 until a reply says otherwise); 0 is possible. The recorder
+// keeps fewer where a replay player would take no more.
 extern double _recorder_max_events;
 constexpr double kDefaultRecorderEvents = 5000, kMostRecorderEvents = 20000;
 

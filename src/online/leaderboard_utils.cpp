@@ -295,8 +295,7 @@ void reportReplay(std::int64_t scoreId, json record) {
   record["ScoreId"] = scoreId;
   const std::string server = utils::getServerURL();
   if (server.empty()) return failLater(onReplayUploadAnswer);
-  send(replayUploadRequest(server, record.dump(-1, ' ', false, json::error_handler_t::replace)), kMaxSmallReplyBytes,
-       onReplayUploadAnswer);
+  send(replayUploadRequest(server, replayUploadBody(record)), kMaxSmallReplyBytes, onReplayUploadAnswer);
 }
 
 void getReplay(std::optional<std::int64_t> scoreId) {

@@ -11,6 +11,9 @@ namespace pellimar {
 
 using nlohmann::json;
 
+static_assert(kMaxReplayDocumentBytes + 512 * 1024 <= kMaxReplayReplyBytes,
+              "the reply that carries the largest recorded document fits its cap");
+
 namespace {
 
 // How far from 0 each property may lie, in the order of ReplayProp. Positions and

@@ -2,7 +2,7 @@
 // Another player's replay (the recorder's document, fetched from the game server), read
 // for playing back. Its top level is taken whole or not at all: a missing key, a value of
 // the wrong type, a screen size out of range, or more objects, events or records
-// than any play writes refuse the document. A single broken event or record is left out,
+// than the recorder writes refuse the document. A single broken event or record is left out,
 // and an object whose size or picture name is no good is kept but never shown.
 #include <cstddef>
 #include <optional>
@@ -14,10 +14,15 @@
 
 namespace pellimar {
 
-// More than any recorded play holds; beyond them a document is refused.
-constexpr std::size_t kMaxReplayObjects = 1000;
+// The most a replay holds: the recorder keeps its documents within them (a long survival
+// play of a thousand jewels registers some 2000 objects), and beyond them a document is
+// refused.
+constexpr std::size_t kMaxReplayObjects = 4000;
 constexpr std::size_t kMaxReplayEvents = 30000;
 constexpr std::size_t kMaxReplayRecords = 250000;
+// The most bytes the recorder's document takes once quoted as the reply's replay text;
+// the rest of the reply's cap (kMaxReplayReplyBytes) is room for the reply around it.
+constexpr std::size_t kMaxReplayDocumentBytes = 3584 * 1024;
 // The recording screen's sides, in content units. The player's controls take
 // kReplayControlsHeight below the replay: a screen not above it leaves nothing to show.
 constexpr double kMaxReplayScreenSide = 4096;

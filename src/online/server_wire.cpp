@@ -26,6 +26,10 @@ platform::HttpRequest replayUploadRequest(const std::string& serverURL, std::str
   return platform::HttpRequest::jsonPost(replayUploadURL(serverURL), std::move(json)).header("Accept-Language", "en-US");
 }
 
+std::string replayUploadBody(const nlohmann::json& replay) {
+  return replay.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 std::string wholeNumber(double value) {
   char b[32];
   double v = std::isfinite(value) ? std::floor(value + 0.5) : 0;

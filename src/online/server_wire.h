@@ -3,6 +3,7 @@
 // replay upload, which goes as JSON to the server's control address, whole numbers and
 // times as the server takes them, and the verification fields of a score report.
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,8 @@ namespace pellimar {
 // command in the query; empty when there is no server address.
 std::string replayUploadURL(const std::string& serverURL);
 platform::HttpRequest replayUploadRequest(const std::string& serverURL, std::string json);
+// The replay as the upload carries it: compact JSON, any byte that is no UTF-8 replaced.
+std::string replayUploadBody(const nlohmann::json& replay);
 
 // A whole number as plain decimal digits (half up), with a sign when negative.
 std::string wholeNumber(double value);

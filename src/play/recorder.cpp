@@ -13,10 +13,12 @@
 #include "app/stash.h"
 #include "app/startup_trace.h"
 #include "levels/stages.h"
+#include "online/replay_document.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/engine.h"
 #include "platform/utf8.h"
+#include "play/finished_replay.h"
 #include "play/recorded_object.h"
 #include "play/replay_events.h"
 
@@ -40,17 +42,15 @@ constexpr size_t kMaxModelLength = 64;
 // centre, as the object has them: in the order of ReplayProp.
 using RawProps = std::array<double, kReplayPropCount>;
 
-struct ReplayObject {
-  double w = 0, h = 0;
-  std::string name, fn;
-};
-
 struct Recording {
   double startMs = 0;
-  std::vector<ReplayObject> objects;
+  std::vector<ReplayObjectEntry> objects;
   std::vector<std::optional<RawProps>> lastProps;  // by id - 1: what was last written
   std::vector<ReplayEvent> events;
   double bubbleOffset = 0;  // kept for tilt events, which this recorder does not write
+  // Set once the document holds as many objects as a replay may: from then on nothing
+  // more is written, so the replay shows the play faithfully up to that moment.
+  bool full = false;
 };
 
 Recording recording;
@@ -124,6 +124,7 @@ void recordEventObject(ReplayEvent& event, const platform::DisplayObject& obj, i
 }
 
 void recordFrameEvent() {
+  if (recording.full) return;
   ReplayEvent event = newEvent('f');
   for (const auto* tracked : {&all_static_jewels, &all_icons, &all_dynamic_jewels})
     if (auto group = tracked->lock())
@@ -136,20 +137,6 @@ void endSampling() {
   if (it == timerStash.end()) return;
   it->second.cancel();
   timerStash.erase(it);
-}
-
-nlohmann::json finishedDocument() {
-  nlohmann::json objects = nlohmann::json::array();
-  for (size_t i = 0; i < recording.objects.size(); ++i) {
-    const ReplayObject& o = recording.objects[i];
-    objects.push_back({{"id", i + 1}, {"w", replayNumber(o.w)}, {"h", replayNumber(o.h)}, {"name", o.name}, {"fn", o.fn}});
-  }
-  nlohmann::json events = nlohmann::json::array();
-  for (const ReplayEvent& e : recording.events) events.push_back(toJson(e));
-  replay["objects"] = std::move(objects);
-  replay["events"] = std::move(events);
-  replay["num_events"] = recording.events.size();
-  return replay;
 }
 
 }  // namespace
@@ -194,8 +181,8 @@ void startRecording(double intervalMs) {
 std::optional<nlohmann::json> stopRecording() {
   if (!isRecording()) return std::nullopt;
   endSampling();
-  pruneFrameSamples(recording.events, _recorder_max_events);
-  nlohmann::json document = finishedDocument();
+  finishReplay(replay, recording.objects, std::move(recording.events), _recorder_max_events);
+  nlohmann::json document = replay;
   // Nothing of the level stays: its groups, its objects' last values, the raw events.
   recording = Recording{};
   forgetTrackedGroups();
@@ -203,7 +190,13 @@ std::optional<nlohmann::json> stopRecording() {
 }
 
 void createNewObject(platform::DisplayObject& obj, double w, double h, const std::string& imageFile) {
-  if (!isRecording()) return;
+  if (!isRecording() || recording.full) return;
+  if (recording.objects.size() >= kMaxReplayObjects) {
+    std::fprintf(stderr, "recorder: the replay holds %zu objects, as many as a replay may; the rest is not recorded\n",
+                 recording.objects.size());
+    recording.full = true;
+    return;
+  }
   recording.objects.push_back({w, h, obj.name, imageFile});
   int id = static_cast<int>(recording.objects.size());
   if (auto* r = dynamic_cast<RecordedObject*>(&obj)) r->recorder_object_id = id;
@@ -213,7 +206,7 @@ void createNewObject(platform::DisplayObject& obj, double w, double h, const std
 }
 
 void eraseObject(platform::DisplayObject& obj) {
-  if (!isRecording()) return;
+  if (!isRecording() || recording.full) return;
   int id = idOf(obj);
   if (id < 1 || static_cast<size_t>(id) > recording.objects.size()) return;  // never registered here
   ReplayEvent event = newEvent('k');

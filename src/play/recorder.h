@@ -31,13 +31,14 @@ extern std::weak_ptr<platform::Group> all_dynamic_jewels;
 void load();
 // Starts sampling every intervalMs of game time (a recording still running is ended).
 void startRecording(double intervalMs = 100);
-// The finished document, which shares nothing with the recorder; nothing when no
-// recording runs.
+// The finished document, which shares nothing with the recorder, pruned so that every
+// replay player takes it; nothing when no recording runs.
 std::optional<nlohmann::json> stopRecording();
 bool isRecording();
 
 // These do nothing while no recording runs.
-// Registers obj, to be drawn w x h with imageFile, and writes its creation.
+// Registers obj, to be drawn w x h with imageFile, and writes its creation. Once the
+// replay holds as many objects as a replay may, the recording writes nothing more.
 void createNewObject(platform::DisplayObject& obj, double w, double h, const std::string& imageFile);
 // Writes that a registered object is gone.
 void eraseObject(platform::DisplayObject& obj);

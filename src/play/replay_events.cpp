@@ -1,7 +1,6 @@
 #include "play/replay_events.h"
 
 #include <cmath>
-#include <limits>
 
 namespace pellimar {
 
@@ -15,32 +14,6 @@ nlohmann::json replayNumber(double v) {
   constexpr double kExact = 9007199254740992.0;
   if (std::isfinite(v) && v == std::floor(v) && std::abs(v) <= kExact) return static_cast<long long>(v);
   return v;
-}
-
-void pruneFrameSamples(std::vector<ReplayEvent>& events, double maxEvents) {
-  double n = static_cast<double>(events.size());
-  if (!(n > maxEvents)) return;
-  double step = maxEvents > 0    ? std::floor(n / maxEvents)
-                : maxEvents == 0 ? std::numeric_limits<double>::infinity()  // no sample survives
-                                 : 0;                                      // a negative limit keeps all
-  double counter = 0;
-  size_t kept = 0;
-  for (size_t i = 0; i < events.size(); ++i) {
-    bool keep = events[i].type != 'f';
-    if (!keep) {
-      if (counter < step) {
-        counter += 1;
-      } else {
-        keep = true;
-        counter = 0;
-      }
-    }
-    if (keep) {
-      if (kept != i) events[kept] = std::move(events[i]);
-      ++kept;
-    }
-  }
-  events.resize(kept);
 }
 
 nlohmann::json toJson(const ReplayRecord& r) {
