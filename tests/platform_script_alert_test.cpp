@@ -1,11 +1,13 @@
 // The script's "alert N" line: which alert and button it presses, the lines it
-// refuses, and a run that ends with an error when no alert is waiting.
+// refuses, a run that ends with an error when no alert is waiting, and the input that
+// nothing beneath a waiting alert receives.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/alerts.h"
+#include "platform/input.h"
 #include "test_support.h"
 
 namespace {
@@ -65,6 +67,42 @@ TEST_F(PlatformScriptAlertRun, PressesTheButtonOfTheOldestAlertAtItsTime) {
   EXPECT_EQ(e().run(), 0);
   EXPECT_EQ(second, std::vector<int>{3});
   EXPECT_TRUE(platform::pendingAlerts().empty());
+}
+
+// What a text box would take while it holds the keyboard focus.
+struct TypedInto : platform::TextInputTarget {
+  std::string typed;
+  void onTextInput(const std::string& utf8) override { typed += utf8; }
+  void onTextEditing(const std::string&, int) override {}
+  void onEditKey(platform::EditKey) override {}
+  void onKeyboardFocusLost() override {}
+  const platform::DisplayObject* focusObject() const override { return nullptr; }
+};
+
+TEST_F(PlatformScriptAlertRun, WaitingAlertTakesEveryInputUntilAnswered) {
+  std::vector<std::string> got;
+  e().input().addTouchListener([&](platform::TouchEvent& t) {
+    got.push_back("touch " + t.phase);
+    return true;
+  });
+  e().input().addKeyListener([&](const platform::KeyEvent& k) {
+    got.push_back("key " + k.phase);
+    return true;
+  });
+  auto box = std::make_shared<TypedInto>();
+  e().input().setKeyboardFocus(box);
+  std::vector<int> presses;
+  show("modal", presses, 1);
+  e().setScript(parsed("100 touch began 10 10\n150 touch ended 10 10\n200 key back\n250 text under\n"
+                       "300 alert 1\n400 touch began 10 10\n450 touch ended 10 10\n500 key back\n550 text over\n"));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(e().run(), 0);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(presses, std::vector<int>{1});
+  EXPECT_EQ(got, (std::vector<std::string>{"touch began", "touch ended", "key down", "key up"}));
+  EXPECT_EQ(box->typed, "over");
+  EXPECT_NE(err.find("script line 4: an alert is waiting"), std::string::npos) << err;
+  e().input().setKeyboardFocus(nullptr);
 }
 
 TEST_F(PlatformScriptAlertRun, RunFailsWhenNoAlertCanTakeThePress) {

@@ -16,6 +16,7 @@
 #include "app/utils_server.h"
 #include "fake_maker_routes.h"
 #include "remote_settings_fixture.h"
+#include "screens/title_screen.h"
 
 namespace pellimar {
 namespace {
@@ -120,6 +121,41 @@ TEST_F(ServerDialogTest, OversizeTextsAreCutOnACharacterBoundary) {
   EXPECT_EQ(a.title, longTitle.substr(0, 200));
   ASSERT_EQ(a.buttons.size(), 1u);
   EXPECT_EQ(a.buttons[0], std::string(60, 'b'));
+}
+
+// Headless, the dialog is as modal as a window's: a tap on Play and the back key under
+// it reach nothing (the back key would leave the game), a Play held when it came lets
+// go; once the script answers it, the same tap opens the map.
+TEST_F(ServerDialogTest, WaitingDialogHoldsTheTitleScreenUntilTheScriptAnswersIt) {
+  start(fakeHosts(), {}, "title_screen");
+  h_->runMs(600);
+  ASSERT_EQ(e().scenes().currentName(), "title_screen");
+  const double y = titleLayout(_showRateThis, _showMoreApps).play;
+  const std::string play = " 160 " + std::to_string(y) + "\n";
+  auto at = [&](double ms) { return std::to_string(static_cast<long>(e().now() + ms)) + " "; };
+  std::vector<platform::ScriptEvent> script;
+  std::string error;
+  ASSERT_TRUE(platform::parseScript(at(100) + "touch began" + play + at(250) + "key back\n" + at(300) +
+                                        "touch ended" + play + at(400) + "touch began" + play + at(450) +
+                                        "touch ended" + play + at(900) + "alert 2\n" + at(1000) + "touch began" +
+                                        play + at(1050) + "touch ended" + play,
+                                    script, error))
+      << error;
+  e().setScript(std::move(script));
+  h_->runMs(200);
+  // The dialog comes while Play is held down.
+  dialog_check::applyReply(
+      answerWith(R"({"dialog":true,"title":"T","positiveButton":"Open","negativeButton":"Later"})"));
+  ASSERT_EQ(platform::pendingAlerts().size(), 1u);
+  h_->runMs(600);
+  EXPECT_EQ(e().scenes().currentName(), "title_screen");
+  EXPECT_FALSE(e().quitting());
+  EXPECT_EQ(platform::pendingAlerts().size(), 1u);
+  EXPECT_EQ(e().input().focus(), nullptr) << "the held Play let go";
+
+  h_->runMs(600);
+  EXPECT_TRUE(platform::pendingAlerts().empty());
+  EXPECT_EQ(e().scenes().currentName(), "level_select");
 }
 
 // The binary as a hand-run drives it: settings from the environment, the fake's dialog

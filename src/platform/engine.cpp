@@ -106,6 +106,8 @@ bool parseOptions(int argc, char** argv, const std::vector<std::string>& extraNa
 Engine::Engine(Options opts) : opts_(std::move(opts)), http_(std::make_unique<Http>()) {
   // Headless runs repeat exactly: an answer lands on the frame after its request.
   http_->setWaitForAnswers(opts_.headless);
+  // A window's native alert is modal; a headless one is made so: only "alert N" answers it.
+  input_.setHeldWhile([this] { return opts_.headless && !pendingAlerts().empty(); });
 }
 
 Engine::~Engine() {
@@ -328,7 +330,8 @@ void Engine::runScript() {
     } else if (e.kind == "tilt")
       input_.dispatchAccelerometer(e.x, e.y, e.z);
     else if (e.kind == "text" && !input_.dispatchTextInput(e.arg))
-      std::fprintf(stderr, "script line %d: no text box has the focus\n", e.line);
+      std::fprintf(stderr, "script line %d: %s\n", e.line,
+                   input_.held() ? "an alert is waiting; the text is not typed" : "no text box has the focus");
     else if (e.kind == "alert") {
       if (!pressAlertButton(e)) return;
     } else if (e.kind == "quit")

@@ -79,24 +79,45 @@ void Input::releaseKeyboardFocus(const TextInputTarget* target) {
 TextInputTarget* Input::keyboardFocus() const { return keyboard_.lock().get(); }
 
 bool Input::dispatchTextInput(const std::string& utf8) {
-  auto t = keyboard_.lock();
+  auto t = held() ? nullptr : keyboard_.lock();
   if (t) t->onTextInput(utf8);
   return t != nullptr;
 }
 
 bool Input::dispatchTextEditing(const std::string& composition, int cursor) {
-  auto t = keyboard_.lock();
+  auto t = held() ? nullptr : keyboard_.lock();
   if (t) t->onTextEditing(composition, cursor);
   return t != nullptr;
 }
 
 bool Input::dispatchEditKey(EditKey key) {
-  auto t = keyboard_.lock();
+  auto t = held() ? nullptr : keyboard_.lock();
   if (t) t->onEditKey(key);
   return t != nullptr;
 }
 
 void Input::dispatchTouch(Group& root, const std::string& phase, double x, double y, int id) {
+  if (held()) {
+    // The holder of a touch begun before the dialog came lets go, as at any taken touch.
+    auto it = tracks_.find(id);
+    if (it == tracks_.end()) return;
+    Track t = it->second;
+    tracks_.erase(it);
+    auto f = t.hasFocus ? t.focus.lock() : nullptr;
+    if (f && !f->isRemoved() && f->touch) {
+      TouchEvent cancel;
+      cancel.phase = "cancelled";
+      cancel.x = x;
+      cancel.y = y;
+      cancel.xStart = t.xStart;
+      cancel.yStart = t.yStart;
+      cancel.id = id;
+      cancel.target = f.get();
+      auto fn = f->touch;
+      fn(cancel);
+    }
+    return;
+  }
   if (blocked_) {
     if (phase == "ended" || phase == "cancelled") tracks_.erase(id);
     return;
@@ -166,6 +187,7 @@ void Input::dispatchTouch(Group& root, const std::string& phase, double x, doubl
 }
 
 bool Input::dispatchKey(const std::string& name, const std::string& phase) {
+  if (held()) return false;
   KeyEvent e{name, phase};
   for (auto& [id, fn] : keys_.snapshot())
     if (keys_.has(id) && fn(e)) return true;

@@ -6,7 +6,8 @@
 // drops the focus silently, and a group around it may take a moving touch over (the
 // holder then gets "cancelled"; see Group::interceptTouch). Typed text and
 // editing keys go to the one text target that holds the keyboard focus; the system's
-// text input (and its on-screen keyboard) runs only while one does.
+// text input (and its on-screen keyboard) runs only while one does. While a modal
+// dialog holds the input, touches, keys and typed text reach nothing beneath it.
 #include <functional>
 #include <map>
 #include <memory>
@@ -109,6 +110,10 @@ class Input {
   // While blocked (a scene change is fading), touches are dropped.
   void setBlocked(bool b) { blocked_ = b; }
   bool blocked() const { return blocked_; }
+  // Asked at every touch, key and typed text: while it answers true they reach nothing,
+  // and a touch in progress is cancelled for its holder.
+  void setHeldWhile(std::function<bool()> held) { held_ = std::move(held); }
+  bool held() const { return held_ && held_(); }
   size_t touchListenerCount() const { return touch_.size(); }
 
  private:
@@ -126,6 +131,7 @@ class Input {
   AccelerometerEvent last_;
   std::string orientation_ = "portrait";
   bool blocked_ = false;
+  std::function<bool()> held_;
 };
 
 // Objects under (x, y) that take touches, topmost first.
