@@ -1,6 +1,9 @@
 #include "startup.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 
 #include "app/constants.h"
 #include "app/device_profile.h"
@@ -8,6 +11,7 @@
 #include "app/play_state.h"
 #include "app/saved_data.h"
 #include "app/service_ids.h"
+#include "app/settings.h"
 #include "app/sounds.h"
 #include "app/startup_trace.h"
 #include "app/utils.h"
@@ -32,7 +36,23 @@
 
 namespace pellimar {
 
+namespace {
+
+// The extra_ca_file setting when it names a file that can be read; a missing one is
+// said, and only the system's authorities are trusted.
+std::string extraCaFile() {
+  std::string path = setting("extra_ca_file");
+  std::error_code ec;
+  if (path.empty() || (std::filesystem::is_regular_file(path, ec) && ::access(path.c_str(), R_OK) == 0)) return path;
+  warnAboutSetting("extra_ca_file '" + path +
+                   "' is not a file that can be read; only the system's certificate authorities are trusted");
+  return {};
+}
+
+}  // namespace
+
 void config(platform::Engine& engine) {
+  loadSettings();
   setDeviceProfile(engine.device());
   engine.setFps(_FPS);
   // Headless runs keep their tokens in their own user folder, away from the desktop's.
@@ -40,7 +60,7 @@ void config(platform::Engine& engine) {
       {.appName = platform::appIdentity().title, .documentsDir = platform::documentsDir(),
        .hermetic = engine.options().headless}));
   // A certificate authority trusted besides the system's, for a test server's https.
-  engine.http().setExtraCaFile(setting("extra_ca_file"));
+  engine.http().setExtraCaFile(extraCaFile());
   // A development aid for scripted runs: pages opened "in the browser" are followed and
   // approved at once (README, Test).
   engine.headlessBrowser().setEnabled(engine.options().headless && setting("headless_browser") == "true");

@@ -27,8 +27,7 @@ class AdChance : public pellimar_test::HeadlessEngineTest {
   void SetUp() override {
     HeadlessEngineTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(platform::writeTextFileAtomic(platform::documentsPath("settings.txt"),
-                                              "revmob_android_id=android-id\nrevmob_ios_id=ios-id\n"));
+    ASSERT_TRUE(pellimar_test::writeSettings("revmob_android_id=android-id\nrevmob_ios_id=ios-id\n"));
     pellimar_test::startGame(e(), recordingServices(log_));
     revmob_min_time = 0;
     revmob_ad_type = 0;

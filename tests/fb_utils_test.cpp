@@ -334,6 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
                        [](SocialTest& t) {
                          // The graph host takes no connection; sign-in still works.
                          t.env_.set("PELLIMAR_FB_GRAPH_ADDRESS", closedPortAddress().c_str());
+                         pellimar::loadSettings();
                          fb::load();
                        }},
         ProfileFailure{"ServerError", [](SocialTest& t) { t.social_->setProfileAnswer(R"({"oops":1})", 500); }},
@@ -590,6 +591,7 @@ TEST_F(SocialTest, TheRegistrationLeavesTheTokenOutOverPlainHttp) {
   ASSERT_TRUE(plain.start());
   env_.set("PELLIMAR_GAME_SERVER_HOST", ("127.0.0.1:" + std::to_string(plain.port())).c_str());
   env_.set("PELLIMAR_GAME_SERVER_SCHEME", "http");
+  pellimar::loadSettings();
   pellimar::_useHTTPS = false;
   fb::load();
   fb::StartupLogin();

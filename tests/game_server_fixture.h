@@ -46,7 +46,10 @@ class GameServerTest : public ScreenTest {
     ScreenTest::TearDown();
     server_.stop();
   }
-  void useServerAt(const std::string& hostAndPort) { env_.set("PELLIMAR_GAME_SERVER_HOST", hostAndPort.c_str()); }
+  void useServerAt(const std::string& hostAndPort) {
+    env_.set("PELLIMAR_GAME_SERVER_HOST", hostAndPort.c_str());
+    pellimar::loadSettings();
+  }
 
   // The game server answers every form command with answer.
   void answerCommands(FakeAnswer answer) { server_.route("POST", "/kd/s/CP", std::move(answer)); }

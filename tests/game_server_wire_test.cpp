@@ -52,10 +52,12 @@ TEST_F(GameServerWire, EachCommandsRequest) {
        [&] {
          env_.set("PELLIMAR_FB_APP_ID", "42&fid=1");
          env_.set("PELLIMAR_FB_TEST_USER_ID", "7 7");
+         pellimar::loadSettings();
          pellimar::fb_utils::load();  // the social settings are read as the client loads
          board("*")();
          env_.set("PELLIMAR_FB_APP_ID", pellimar_test::kTestAppId);
          env_.set("PELLIMAR_FB_TEST_USER_ID", pellimar_test::kTestUserId);
+         pellimar::loadSettings();
          pellimar::fb_utils::load();
        },
        "/kd/s/CP", "", form, command("Games_GetLeaderboard", "&level_id=%2A")},

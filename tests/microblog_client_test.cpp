@@ -96,12 +96,10 @@ class MicroblogTest : public ScreenTest {
   // What a failure row may change before the post.
   void answerWithoutWaiting() { e().http().setWaitForAnswers(false); }
   void writeSettings(const std::string& web, const std::string& api, const std::string& key = kKey) {
-    ASSERT_TRUE(platform::writeTextFileAtomic(platform::documentsPath("settings.txt"),
-                                              "microblog_consumer_key=" + key + "\nmicroblog_consumer_secret=" +
-                                                  kSecret + "\nmicroblog_web_address=" + web +
-                                                  "\nmicroblog_api_address=" + api +
-                                                  "\nmicroblog_developer_site=https://dev.example/apps\n"
-                                                  "social_short_link=" + kShortLink + "\n"));
+    ASSERT_TRUE(pellimar_test::writeSettings("microblog_consumer_key=" + key + "\nmicroblog_consumer_secret=" + kSecret +
+                                             "\nmicroblog_web_address=" + web + "\nmicroblog_api_address=" + api +
+                                             "\nmicroblog_developer_site=https://dev.example/apps\n"
+                                             "social_short_link=" + kShortLink + "\n"));
   }
 
   TestCertificate certificate;
@@ -388,7 +386,7 @@ TEST_F(MicroblogTest, AMissingConsumerSettingShowsTheErrorOnceAndEveryPostFails)
 }
 
 TEST_F(MicroblogTest, WithNoSettingsAtAllTheClientIsInertAndSaysNothing) {
-  ASSERT_TRUE(platform::writeTextFileAtomic(platform::documentsPath("settings.txt"), ""));
+  ASSERT_TRUE(pellimar_test::writeSettings(""));
   enter("title_screen");
   EXPECT_TRUE(platform::pendingAlerts().empty());
   post("hello");

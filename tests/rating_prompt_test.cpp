@@ -26,7 +26,7 @@ class RatingPrompt : public pellimar_test::HeadlessEngineTest {
     HeadlessEngineTest::SetUp();
     if (HasFatalFailure()) return;
     env_.set("PELLIMAR_WEB_HOST", nullptr);
-    ASSERT_TRUE(platform::writeTextFileAtomic(platform::documentsPath("settings.txt"), "web_host=www.example\n"));
+    ASSERT_TRUE(pellimar_test::writeSettings("web_host=www.example\n"));
     pellimar_test::startGame(e(), recordingServices(log_));
     platform::pendingAlerts().clear();
   }

@@ -101,7 +101,7 @@ class RemoteSettingsTest : public ::testing::Test {
     h_.reset();
     h_ = std::make_unique<HeadlessEngine>(std::move(device));
     ASSERT_TRUE(h_->ok()) << h_->error();
-    ASSERT_TRUE(platform::writeTextFileAtomic(platform::documentsPath("settings.txt"), settings));
+    ASSERT_TRUE(pellimar_test::writeSettings(settings));
     log_.calls.clear();
     startGame(h_->engine(), recordingServices(log_), scene);
   }

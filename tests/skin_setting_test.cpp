@@ -44,18 +44,20 @@ TEST_F(SkinSetting, OnlyAKnownSkinIsTaken) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.settings);
-    ASSERT_TRUE(platform::writeTextFileAtomic(platform::documentsPath("settings.txt"), r.settings));
+    ASSERT_TRUE(pellimar_test::writeSettings(r.settings));
     setAppConstants();
     EXPECT_EQ(SKIN, r.skin);
   }
 }
 
 TEST_F(SkinSetting, TheEnvironmentComesFirst) {
-  ASSERT_TRUE(platform::writeTextFileAtomic(platform::documentsPath("settings.txt"), "skin=BRIX\n"));
+  ASSERT_TRUE(pellimar_test::writeSettings("skin=BRIX\n"));
   env_.set("PELLIMAR_SKIN", "QUELL");
+  loadSettings();
   setAppConstants();
   EXPECT_EQ(SKIN, "QUELL");
   env_.set("PELLIMAR_SKIN", "nonsense");
+  loadSettings();
   setAppConstants();
   EXPECT_EQ(SKIN, "ZORP") << "an unknown id is not taken, wherever it comes from";
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What every test builds on: a temporary folder, reading and writing files, PNG sizes,
 // environment variables set for one test, running the game binary, a headless engine
-// with its own user folder, and starting the game on it.
+// with its own user folder, starting the game on it, and its settings file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -24,7 +24,9 @@
 #include <vector>
 
 #include "app/game_identity.h"
+#include "app/settings.h"
 #include "platform/engine.h"
+#include "platform/files.h"
 #include "stand_in_scene.h"
 #include "startup.h"
 
@@ -206,6 +208,14 @@ inline void startGame(platform::Engine& engine, const pellimar::StartupServices&
   registerStandInScene(engine);
   pellimar::config(engine);
   pellimar::main(engine, services, firstScene);
+}
+
+// Writes settings.txt in the documents folder and has the game read its settings anew,
+// as its next start would.
+inline bool writeSettings(const std::string& text) {
+  if (!platform::writeTextFileAtomic(platform::documentsPath("settings.txt"), text)) return false;
+  pellimar::loadSettings();
+  return true;
 }
 
 // Every object of the tree under root (root included) that is still shown, in drawing order.

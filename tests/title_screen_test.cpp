@@ -76,8 +76,7 @@ TEST_F(TitleScreenTest, ColumnLayoutFollowsTheShownButtons) {
 
 TEST_F(TitleScreenTest, OpenPopupBlocksTheControlsButNotTheMusicSwitch) {
   // With hosts set, a press that got through would open a page.
-  ASSERT_TRUE(platform::writeTextFileAtomic(platform::documentsPath("settings.txt"),
-                                            "web_host=www.example\nsocial_page_url=http://social.example/p\n"));
+  ASSERT_TRUE(pellimar_test::writeSettings("web_host=www.example\nsocial_page_url=http://social.example/p\n"));
   enter("title_screen");
   auto on = online();
   ASSERT_TRUE(on);
@@ -136,8 +135,7 @@ TEST_F(TitleScreenTest, SocialIconOpensOnlyAWebPage) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.setting);
-    ASSERT_TRUE(platform::writeTextFileAtomic(platform::documentsPath("settings.txt"),
-                                              std::string("social_page_url=") + r.setting + "\n"));
+    ASSERT_TRUE(pellimar_test::writeSettings(std::string("social_page_url=") + r.setting + "\n"));
     enter("title_screen");
     auto icon = image("btn_facebook_128x128.png");
     ASSERT_TRUE(icon);

@@ -178,7 +178,7 @@ class UtilsServerHosts : public HeadlessEngineTest {
     HeadlessEngineTest::TearDown();
   }
   static void settings(const std::string& text) {
-    ASSERT_TRUE(platform::writeTextFileAtomic(platform::documentsPath("settings.txt"), text));
+    ASSERT_TRUE(pellimar_test::writeSettings(text));
   }
   pellimar_test::ScopedEnvironment env_;
 };

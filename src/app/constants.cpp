@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/device_profile.h"
-#include "app/service_ids.h"
+#include "app/settings.h"
 
 namespace pellimar {
 

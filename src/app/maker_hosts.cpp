@@ -1,10 +1,8 @@
 #include "app/maker_hosts.h"
 
 #include <cctype>
-#include <cstdio>
-#include <set>
 
-#include "app/service_ids.h"
+#include "app/settings.h"
 #include "platform/strict_numbers.h"
 
 namespace pellimar {
@@ -23,12 +21,6 @@ HostSettings settingsOf(MakerHost h) {
     case MakerHost::InstallPing: return {"install_ping_host", "install_ping_scheme"};
   }
   return {"", ""};
-}
-
-// Once per setting and value: a typo should be seen, not repeated every request.
-void warnOnce(const std::string& what) {
-  static std::set<std::string> warned;
-  if (warned.insert(what).second) std::fprintf(stderr, "settings: %s\n", what.c_str());
 }
 
 }  // namespace
@@ -52,12 +44,12 @@ std::optional<std::string> makerHostBase(MakerHost which, bool forceHttps) {
   std::string host = setting(names.host);
   if (host.empty()) return std::nullopt;
   if (!isHostName(host)) {
-    warnOnce(std::string(names.host) + " '" + host + "' is not a host name; that service stays off");
+    warnAboutSetting(std::string(names.host) + " '" + host + "' is not a host name; that service stays off");
     return std::nullopt;
   }
   std::string scheme = setting(names.scheme);
   if (!scheme.empty() && scheme != "http" && scheme != "https")
-    warnOnce(std::string(names.scheme) + " '" + scheme + "' is neither http nor https; https it is");
+    warnAboutSetting(std::string(names.scheme) + " '" + scheme + "' is neither http nor https; https it is");
   bool http = scheme == "http" && !forceHttps;
   return std::string(http ? "http" : "https") + "://" + host;
 }

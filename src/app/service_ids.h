@@ -1,8 +1,7 @@
 #pragma once
-// Ids and keys of the outside services. They are settings, never built into the source:
-// read from the environment (PELLIMAR_<NAME>, e.g. PELLIMAR_ANALYTICS_KEY_ANDROID) or
-// from "settings.txt" (lines name=value) in the documents directory. An absent id leaves
-// its service inert.
+// Ids and keys of the outside services. They are settings (app/settings.h), never built
+// into the source, e.g. PELLIMAR_ANALYTICS_KEY_ANDROID. An absent id leaves its service
+// inert.
 #include <string>
 
 namespace pellimar {
@@ -11,7 +10,6 @@ extern std::string analytics_key;
 extern std::string playtomic_game_id, playtomic_guid, playtomic_api_key;
 extern std::string revmob_android_id, revmob_ios_id;
 
-std::string setting(const std::string& name);
 // The build's value for a service id by device: the default, then the iPad, Android,
 // Kindle and Nook variants in that order, each later match replacing the earlier.
 std::string chooseByDevice(const std::string& baseName);

@@ -8,7 +8,7 @@
 #include "app/maker_hosts.h"
 #include "app/outside_services.h"
 #include "app/saved_record_format.h"
-#include "app/service_ids.h"
+#include "app/settings.h"
 #include "app/startup_trace.h"
 #include "app/utils_message.h"
 #include "app/utils_server.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/service_ids.h"
+#include "app/settings.h"
 #include "online/https_address.h"
 #include "platform/web_address.h"
 

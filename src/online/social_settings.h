@@ -23,7 +23,8 @@ struct SocialSettings {
   }
 };
 
-// Reads the settings now; a value that is not acceptable counts as unset.
+// Reads the settings now; a value that is not acceptable counts as unset and is said
+// once on the console.
 SocialSettings readSocialSettings();
 
 }  // namespace pellimar

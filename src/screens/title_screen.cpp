@@ -9,7 +9,7 @@
 #include "app/outside_services.h"
 #include "app/play_state.h"
 #include "app/saved_data.h"
-#include "app/service_ids.h"
+#include "app/settings.h"
 #include "app/sounds.h"
 #include "app/stash.h"
 #include "app/utils_ad_chance.h"
