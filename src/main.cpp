@@ -42,6 +42,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pellimar: %s\n", error.c_str());
     return 2;
   }
+  if (opts.help) {
+    std::printf("usage: pellimar [options]\n%s"
+                "  --start-level S-L   start up as usual, then play stage S, level L (e.g. 1-1)\n"
+                "  --help              this text\n"
+                "The script format, the settings and the folders: README.md.\n",
+                platform::optionsUsage().c_str());
+    return 0;
+  }
   int stage = 0, level = 0;
   auto startLevel = opts.extra.find("start-level");
   if (startLevel != opts.extra.end() && !readStartLevel(startLevel->second, stage, level, error)) {

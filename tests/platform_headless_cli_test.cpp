@@ -1,5 +1,6 @@
-// The game binary run headless from a script: screenshots of the device's size, and
-// the exit status and message for bad scripts and bad command lines.
+// The game binary run headless from a script: screenshots of the device's size, the
+// exit status and message for bad scripts, bad command lines and a resource folder that
+// is not the game's, and --help.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_identity.h"
 #include "test_support.h"
 
 namespace {
@@ -65,49 +67,106 @@ TEST(PlatformHeadlessCli, AlertLineWithNoAlertWaitingFailsTheRun) {
   EXPECT_NE(r.err.find("no alert is waiting"), std::string::npos) << r.err;
 }
 
+// A refused run says why on one line, before anything runs.
+void expectRefusedOnOneLine(const GameRun& r, const TempDir& dir, const std::string& says) {
+  EXPECT_NE(r.status, 0);
+  EXPECT_FALSE(r.err.empty());
+  EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.file("user/data.txt"))) << "refused only after start-up ran";
+  std::istringstream lines(r.err);
+  std::string first, rest;
+  std::getline(lines, first);
+  std::getline(lines, rest, '\0');
+  EXPECT_TRUE(rest.empty()) << "more than one line: " << r.err;
+}
+
 TEST(PlatformHeadlessCli, BadCommandLineGivesOneLineMessage) {
-  const std::vector<std::string> cases[] = {
-      {"--headless", "--bogus"},
-      {"--headless", "--device", "screen=12"},
-      {"--headless", "--device", "screen=640x960junk"},
-      {"--headless", "--device", "screen=99999999999x960"},
-      {"--headless", "--device", "scale=nan"},
-      {"--headless", "--device", "scale=inf"},
-      {"--headless", "--device", "simulator=yes"},
-      {"--headless", "--run-ms", "soon"},
-      {"--headless", "--run-ms", "nan"},
-      {"--headless", "--run-ms", "inf"},
-      {"--headless", "--run-ms", "1e400"},
-      {"--headless", "--run-ms", "500junk"},
-      {"--headless", "--wallclock", "nan"},
-      {"--headless", "--wallclock", "1e400"},
-      {"--headless", "--wallclock", "12junk"},
-      {"--headless", "--start-level", "1-10"},
-      {"--headless", "--start-level", "6-3"},
-      {"--headless", "--start-level", "0-2"},
-      {"--headless", "--start-level", "9-9"},
-      {"--headless", "--start-level", "1-1junk"},
-      {"--headless", "--start-level", "99999999999999999999-1"},
-      {"--headless", "--script"},
+  const std::string keys = "(keys: platform, model, arch, country, language, screen, scale, simulator)";
+  struct Row {
+    std::vector<std::string> args;
+    std::string says;  // part of the message: the limit it names
+  } rows[] = {
+      {{"--headless", "--bogus"}, "unknown option '--bogus'"},
+      {{"--headless", "--device", "screen=12"}, "each 1 to 8192"},
+      {{"--headless", "--device", "screen=640x960junk"}, "each 1 to 8192"},
+      {{"--headless", "--device", "screen=99999999999x960"}, "each 1 to 8192"},
+      {{"--headless", "--device", "scale=nan"}, "bad scale 'nan' (a number above 0, up to 64)"},
+      {{"--headless", "--device", "scale=inf"}, "up to 64"},
+      {{"--headless", "--device", "scale=0"}, "above 0"},
+      {{"--headless", "--device", "simulator=yes"}, "expected true or false"},
+      {{"--headless", "--device", "colour=red"}, "unknown device key 'colour' " + keys},
+      {{"--headless", "--device", "red"}, keys},
+      {{"--headless", "--run-ms", "soon"}, "from 0 to 86400000 (a day)"},
+      {{"--headless", "--run-ms", "nan"}, "from 0 to 86400000"},
+      {{"--headless", "--run-ms", "inf"}, "from 0 to 86400000"},
+      {{"--headless", "--run-ms", "1e400"}, "from 0 to 86400000"},
+      {{"--headless", "--run-ms", "500junk"}, "from 0 to 86400000"},
+      {{"--headless", "--wallclock", "nan"}, "from 0 to 253402300799 (the end of the year 9999)"},
+      {{"--headless", "--wallclock", "1e400"}, "from 0 to 253402300799"},
+      {{"--headless", "--wallclock", "12junk"}, "from 0 to 253402300799"},
+      {{"--headless", "--start-level", "1-10"}, "(stage 1 has "},
+      {{"--headless", "--start-level", "6-3"}, "(stage 6 has "},
+      {{"--headless", "--start-level", "0-2"}, "no level 0-2"},
+      {{"--headless", "--start-level", "9-9"}, "no level 9-9"},
+      {{"--headless", "--start-level", "1-1junk"}, "STAGE-LEVEL"},
+      {{"--headless", "--start-level", "99999999999999999999-1"}, "STAGE-LEVEL"},
+      {{"--headless", "--script"}, "needs a value"},
   };
-  for (const auto& row : cases) {
-    SCOPED_TRACE(row.back());
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.args.back());
     TempDir dir;
     std::vector<std::string> args = {"--userdir", dir.file("user")};
-    args.insert(args.end(), row.begin(), row.end());
-    GameRun r = runGame(dir, args);
-    EXPECT_NE(r.status, 0);
-    EXPECT_FALSE(r.err.empty());
-    EXPECT_FALSE(std::filesystem::exists(dir.file("user/data.txt"))) << "refused only after start-up ran";
-    std::istringstream lines(r.err);
-    std::string first, rest;
-    std::getline(lines, first);
-    std::getline(lines, rest, '\0');
-    EXPECT_TRUE(rest.empty()) << "more than one line: " << r.err;
+    args.insert(args.end(), row.args.begin(), row.args.end());
+    expectRefusedOnOneLine(runGame(dir, args), dir, row.says);
   }
+}
+
+// A folder that is not the game's resources would run on with a black screen.
+TEST(PlatformHeadlessCli, ResourceFolderWithoutTheGamesArtIsRefused) {
+  const std::string built = pellimar::gameIdentity().builtResources;
+  struct Row {
+    const char* name;
+    std::vector<std::string> copied;  // files of the built folder in it; a row without: no folder at all
+    bool folder;
+    std::string says;
+  } rows[] = {
+      {"missing", {}, false, "does not exist"},
+      {"empty", {}, true, "lacks Pellimar's generated fonts and pictures (no fonts/zorp_font_large.json)"},
+      {"fonts without their pictures",
+       {"fonts/zorp_font_large.json", "fonts/zorp_font_medium.json", "fonts/zorp_font_small.json"},
+       true,
+       "(no images/ZORP/zorp_font_large.png); the build writes them to " + built},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    TempDir dir;
+    const std::string resources = dir.file("resources");
+    if (r.folder) std::filesystem::create_directories(resources);
+    for (const auto& f : r.copied) {
+      std::filesystem::create_directories(std::filesystem::path(resources + "/" + f).parent_path());
+      std::filesystem::copy_file(built + "/" + f, resources + "/" + f);
+    }
+    GameRun run = runGame(dir, {"--headless", "--userdir", dir.file("user"), "--run-ms", "100", "--resources", resources});
+    expectRefusedOnOneLine(run, dir, r.says);
+    EXPECT_NE(run.err.find("the resource folder '" + resources + "'"), std::string::npos) << run.err;
+  }
+  // The built folder itself, named on the command line, runs.
   TempDir dir;
-  GameRun r = runGame(dir, {"--bogus"});
-  EXPECT_NE(r.err.find("--bogus"), std::string::npos) << r.err;
+  GameRun run = runGame(dir, {"--headless", "--userdir", dir.file("user"), "--run-ms", "100", "--resources", built});
+  EXPECT_EQ(run.status, 0) << run.err;
+}
+
+TEST(PlatformHeadlessCli, HelpPrintsTheOptionsAndRunsNothing) {
+  TempDir dir;
+  GameRun r = runGame(dir, {"--userdir", dir.file("user"), "--help", "--bogus"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string out = pellimar_test::readFile(dir.file("stdout.txt"));
+  for (const char* option : {"usage: pellimar [options]", "--headless", "--run-ms N", "--script FILE", "--userdir DIR",
+                             "--resources DIR", "--device KEY=VALUE", "--wallclock SECONDS", "--start-level S-L",
+                             "--help", "README.md"})
+    EXPECT_NE(out.find(option), std::string::npos) << option << " in\n" << out;
+  EXPECT_FALSE(std::filesystem::exists(dir.file("user"))) << "nothing ran";
 }
 
 TEST(PlatformHeadlessCli, ShotThatCannotBeWrittenFailsTheRun) {

@@ -61,8 +61,9 @@ DeviceInfo detectDevice() {
 }
 
 std::string applyDeviceOverride(DeviceInfo& d, const std::string& kv) {
+  static const std::string keys = "platform, model, arch, country, language, screen, scale, simulator";
   auto eq = kv.find('=');
-  if (eq == std::string::npos) return "expected KEY=VALUE, got '" + kv + "'";
+  if (eq == std::string::npos) return "expected KEY=VALUE, got '" + kv + "' (keys: " + keys + ")";
   std::string k = kv.substr(0, eq), v = kv.substr(eq + 1);
   if (k == "platform") d.platformName = v;
   else if (k == "model") d.model = v;
@@ -79,13 +80,14 @@ std::string applyDeviceOverride(DeviceInfo& d, const std::string& kv) {
     d.screenH = static_cast<int>(h);
   } else if (k == "scale") {
     double s = 0;
-    if (!readNumberIn(v, 0, kLargestScale, s) || s <= 0) return "bad scale '" + v + "'";
+    if (!readNumberIn(v, 0, kLargestScale, s) || s <= 0)
+      return "bad scale '" + v + "' (a number above 0, up to " + std::to_string(static_cast<int>(kLargestScale)) + ")";
     d.scale = s;
   } else if (k == "simulator") {
     if (v != "true" && v != "false") return "bad simulator value '" + v + "' (expected true or false)";
     d.simulator = v == "true";
   } else {
-    return "unknown device key '" + k + "'";
+    return "unknown device key '" + k + "' (keys: " + keys + ")";
   }
   return {};
 }

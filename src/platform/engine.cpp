@@ -57,12 +57,16 @@ bool parseOptions(int argc, char** argv, const std::vector<std::string>& extraNa
       return true;
     };
     std::string v;
-    if (a == "--headless") {
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+      return true;
+    } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--run-ms") {
       if (!value(v)) return false;
       if (!readNumberIn(v, 0, kLongestRunMs, o.runMs)) {
-        error = "--run-ms needs a number of milliseconds up to a day, got '" + v + "'";
+        error = "--run-ms needs milliseconds from 0 to " + std::to_string(static_cast<long long>(kLongestRunMs)) +
+                " (a day), got '" + v + "'";
         return false;
       }
     } else if (a == "--userdir") {
@@ -83,7 +87,8 @@ bool parseOptions(int argc, char** argv, const std::vector<std::string>& extraNa
     } else if (a == "--wallclock") {
       if (!value(v)) return false;
       if (!readNumberIn(v, 0, kLastWallclock, o.wallclockBase)) {
-        error = "--wallclock needs seconds since the epoch, got '" + v + "'";
+        error = "--wallclock needs seconds since the epoch, from 0 to " +
+                std::to_string(static_cast<long long>(kLastWallclock)) + " (the end of the year 9999), got '" + v + "'";
         return false;
       }
     } else {
@@ -101,6 +106,17 @@ bool parseOptions(int argc, char** argv, const std::vector<std::string>& extraNa
     }
   }
   return true;
+}
+
+std::string optionsUsage() {
+  return "  --headless          no window and no audio device; the game runs on its own clock\n"
+         "  --run-ms N          stop after N ms of game time\n"
+         "  --script FILE       play scripted input\n"
+         "  --userdir DIR       the documents folder for the saved game and the settings\n"
+         "  --resources DIR     the folder of the generated images, sounds and fonts\n"
+         "  --device KEY=VALUE  a device value (platform, model, arch, country, language,\n"
+         "                      screen=WxH, scale, simulator=true|false); repeatable\n"
+         "  --wallclock SECONDS headless only: the wall-clock time at start\n";
 }
 
 Engine::Engine(Options opts) : opts_(std::move(opts)), http_(std::make_unique<Http>()) {
@@ -141,6 +157,9 @@ bool Engine::init(std::string& error) {
   }
   setAppIdentity(opts_.app);
   if (!opts_.resourceDir.empty()) setResourceDir(opts_.resourceDir);
+  // Without its fonts and pictures the program would run on with a black screen.
+  error = resourceFolderProblem();
+  if (!error.empty()) return false;
   if (!opts_.userDir.empty()) setDocumentsDir(opts_.userDir);
   device_ = detectDevice();
   for (const auto& kv : opts_.deviceOverrides) applyDeviceOverride(device_, kv);

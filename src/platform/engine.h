@@ -40,10 +40,13 @@ struct Options {
   std::vector<std::string> deviceOverrides;
   double wallclockBase = -1;  // headless wall clock at start; < 0: a fixed date
   std::map<std::string, std::string> extra;  // the game's own options
+  bool help = false;  // --help: the options after it are not read
 };
 
 // Parses the command line; extraNames are the game's own options, each taking a value.
 bool parseOptions(int argc, char** argv, const std::vector<std::string>& extraNames, Options& out, std::string& error);
+// The engine's options, a line each, for a program's --help.
+std::string optionsUsage();
 
 class Engine {
  public:

@@ -82,6 +82,21 @@ const std::string& resourceDir() {
 
 std::string resourcePath(const std::string& relative) { return resourceDir() + "/" + relative; }
 
+std::string resourceFolderProblem() {
+  const std::string& dir = resourceDir();
+  const std::string folder = "the resource folder '" + dir + "'";
+  std::error_code ec;
+  if (!fs::exists(dir, ec)) return folder + " does not exist";
+  if (!fs::is_directory(dir, ec)) return folder + " is not a folder";
+  const AppIdentity& app = appIdentity();
+  for (const auto& file : app.requiredResources)
+    if (!fs::is_regular_file(dir + "/" + file, ec)) {
+      std::string where = app.builtResources.empty() ? "" : "; the build writes them to " + app.builtResources;
+      return folder + " lacks " + app.title + "'s generated fonts and pictures (no " + file + ")" + where;
+    }
+  return {};
+}
+
 void setDocumentsDir(const std::string& dir) {
   g_documents = dir;
   std::error_code ec;

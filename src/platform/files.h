@@ -12,6 +12,9 @@ void setResourceDir(const std::string& dir);
 // the binary, else the folder the build generated.
 const std::string& resourceDir();
 std::string resourcePath(const std::string& relative);
+// Why the resource folder cannot be the program's (it does not exist, or lacks one of
+// the identity's required files), as one line; empty when it can.
+std::string resourceFolderProblem();
 
 void setDocumentsDir(const std::string& dir);
 // The documents directory: set explicitly, else $<prefix>USERDIR, else the XDG data

@@ -37,6 +37,13 @@ bool typedText(const std::string& raw, std::string& time, std::string& rest) {
   return true;
 }
 
+// What a refused number should have been, for the message.
+const std::string kTimeRange = "milliseconds, 0 to " + std::to_string(static_cast<long long>(kLongestRunMs));
+const std::string kCoordinateRange = "each -" + std::to_string(static_cast<int>(kFarthestCoordinate)) + " to " +
+                                     std::to_string(static_cast<int>(kFarthestCoordinate));
+const std::string kTiltRange = "each -" + std::to_string(static_cast<int>(kStrongestTilt)) + " to " +
+                               std::to_string(static_cast<int>(kStrongestTilt));
+
 bool gameTime(const std::string& s, double& v) { return readNumberIn(s, 0, kLongestRunMs, v); }
 bool coordinate(const std::string& s, double& v) { return readNumberIn(s, -kFarthestCoordinate, kFarthestCoordinate, v); }
 bool tilt(const std::string& s, double& v) { return readNumberIn(s, -kStrongestTilt, kStrongestTilt, v); }
@@ -59,7 +66,7 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
       e.line = lineNo;
       e.kind = "text";
       e.arg = unescapeTyped(rest);
-      if (!gameTime(time, e.timeMs)) return fail("bad time");
+      if (!gameTime(time, e.timeMs)) return fail("bad time (" + kTimeRange + ")");
       if (e.arg.empty()) return fail("expected: T text TEXT");
       out.push_back(e);
       continue;
@@ -71,7 +78,7 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
     if (w.empty()) continue;
     ScriptEvent e;
     e.line = lineNo;
-    if (!gameTime(w[0], e.timeMs)) return fail("bad time");
+    if (!gameTime(w[0], e.timeMs)) return fail("bad time (" + kTimeRange + ")");
     if (w.size() < 2) return fail("missing event");
     e.kind = w[1];
     if (e.kind == "touch") {
@@ -79,13 +86,13 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
       e.arg = w[2];
       if (e.arg != "began" && e.arg != "moved" && e.arg != "ended" && e.arg != "cancelled")
         return fail("unknown touch phase");
-      if (!coordinate(w[3], e.x) || !coordinate(w[4], e.y)) return fail("bad coordinates");
+      if (!coordinate(w[3], e.x) || !coordinate(w[4], e.y)) return fail("bad coordinates (" + kCoordinateRange + ")");
     } else if (e.kind == "key") {
       if (w.size() != 3 || w[2] != "back") return fail("expected: T key back");
       e.arg = w[2];
     } else if (e.kind == "tilt") {
       if (w.size() != 5 || !tilt(w[2], e.x) || !tilt(w[3], e.y) || !tilt(w[4], e.z))
-        return fail("expected: T tilt X Y Z");
+        return fail("expected: T tilt X Y Z (" + kTiltRange + ")");
     } else if (e.kind == "shot") {
       if (w.size() != 3) return fail("expected: T shot FILE.png");
       e.arg = w[2];
