@@ -188,11 +188,11 @@ TEST(PlatformHeadlessCli, DocumentsFolderFromTheEnvironment) {
     std::optional<std::string> userdir, xdg;
     const char* expected;  // under the run's folder
   };
-  const std::string pref = "home/.local/share/Pellimar/Pellimar";
+  const std::string pref = "home/.local/share/Pellimar";
   const Case cases[] = {
       {"PELLIMAR_USERDIR", "@/mine", std::nullopt, "mine"},
       {"empty PELLIMAR_USERDIR", "", std::nullopt, pref.c_str()},
-      {"XDG_DATA_HOME", std::nullopt, "@/xdg", "xdg/Pellimar/Pellimar"},
+      {"XDG_DATA_HOME", std::nullopt, "@/xdg", "xdg/Pellimar"},
       {"empty XDG_DATA_HOME", "", "", pref.c_str()},
       {"relative XDG_DATA_HOME", std::nullopt, "relative", pref.c_str()},
   };
@@ -213,6 +213,33 @@ TEST(PlatformHeadlessCli, DocumentsFolderFromTheEnvironment) {
     EXPECT_TRUE(std::filesystem::exists(dir.file(std::string(c.expected) + "/data.txt")));
     EXPECT_TRUE(std::filesystem::is_empty(started)) << "wrote in the working directory";
   }
+}
+
+// Earlier builds saved one folder deeper ("Pellimar/Pellimar"): the first start moves
+// the saved game up, and later starts find it there.
+TEST(PlatformHeadlessCli, AnEarlierDoubledDocumentsFolderMovesUp) {
+  TempDir dir;
+  const std::string folder = dir.file("home/.local/share/Pellimar"), earlier = folder + "/Pellimar";
+  ASSERT_EQ(runGame(dir, {"--headless", "--run-ms", "100", "--userdir", earlier}).status, 0);
+  const std::string saved = pellimar_test::readFile(earlier + "/data.txt");
+  ASSERT_NE(saved.find("first_time_use="), std::string::npos) << saved;
+
+  pellimar_test::RunEnvironment env;
+  env.variables = {{"PELLIMAR_USERDIR", std::nullopt}, {"XDG_DATA_HOME", std::nullopt}, {"HOME", dir.file("home")}};
+  GameRun first = runGame(dir, {"--headless", "--run-ms", "100", "--wallclock", "1900000000"}, env);
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.err.find("Documents moved from " + earlier + " to " + folder), std::string::npos) << first.err;
+  EXPECT_FALSE(std::filesystem::exists(earlier));
+  const std::string moved = pellimar_test::readFile(folder + "/data.txt");
+  auto field = [](const std::string& record, const std::string& name) {
+    auto at = record.find(name + "=");
+    return at == std::string::npos ? std::string() : record.substr(at, record.find('~', at) - at);
+  };
+  EXPECT_EQ(field(moved, "first_time_use"), field(saved, "first_time_use")) << "the earlier game, not a new one";
+
+  GameRun second = runGame(dir, {"--headless", "--run-ms", "100"}, env);
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.err.find("Documents"), std::string::npos) << second.err;
 }
 
 }  // namespace

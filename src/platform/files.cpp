@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "platform/app_identity.h"
+#include "platform/folder_move.h"
 #include "platform/xdg_folders.h"
 
 namespace fs = std::filesystem;
@@ -56,6 +57,22 @@ bool writeAll(int fd, const std::string& bytes) {
     left -= static_cast<size_t>(n);
   }
   return true;
+}
+
+// Earlier builds kept the documents one folder deeper, in a folder of the same name:
+// what it holds moves up, never over what is already there.
+void moveEarlierDocuments(const std::string& earlier, const std::string& now) {
+  struct stat st {};
+  if (::lstat(earlier.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+  auto left = moveFolderContents(earlier, now);
+  if (left.empty()) {
+    std::cerr << "Documents moved from " << earlier << " to " << now << "\n";
+    return;
+  }
+  std::string names;
+  for (const auto& n : left) names += (names.empty() ? "" : ", ") + n;
+  std::cerr << "Documents: " << names << " stay in " << earlier << " (a name taken in " << now
+            << ", or not a plain file or folder)\n";
 }
 
 bool isTemporaryOf(const std::string& name, const std::string& base) {
@@ -108,9 +125,9 @@ const std::string& documentsDir() {
     if (const char* env = programEnv("USERDIR")) {
       setDocumentsDir(env);
     } else if (auto base = xdgDataHome()) {
-      // Where SDL's pref path for the program would be.
       const std::string& name = appIdentity().title;
-      setDocumentsDir(name.empty() ? *base : *base + "/" + name + "/" + name);
+      setDocumentsDir(name.empty() ? *base : *base + "/" + name);
+      if (!name.empty()) moveEarlierDocuments(g_documents + "/" + name, g_documents);
     } else {
       std::cerr << "No documents folder: neither $XDG_DATA_HOME nor $HOME names one; "
                    "saving in the working directory\n";

@@ -20,6 +20,8 @@ void setDocumentsDir(const std::string& dir);
 // The documents directory: set explicitly, else $<prefix>USERDIR, else the XDG data
 // directory ($XDG_DATA_HOME, else ~/.local/share) and the program's folder there
 // (prefix and folder name from the program's identity). Empty variables count as unset.
+// In the XDG folder, what an earlier build kept one folder deeper (<name>/<name>) is
+// moved up at the first look-up.
 const std::string& documentsDir();
 std::string documentsPath(const std::string& relative);
 
