@@ -221,9 +221,11 @@ TEST_F(PlatformHttp, FailuresComeBackAsNetworkErrors) {
     long status;
     const char* error;
     const char* body;
+    long stallBoundMs = 0;  // 0: the default bound, and a total time-out of 300 ms for a stall
   } cases[] = {
       {"refused connection", {}, Refusing, 0, "could not connect", ""},
       {"stall past the total time-out", FakeAnswer::stalled(), Fake, 0, "timed out", ""},
+      {"stall past the stall bound, the total far off", FakeAnswer::stalled(), Fake, 0, "stalled", "", 300},
       {"HTTP 500", FakeAnswer::text("oops", 500), Fake, 500, "HTTP 500", "oops"},
       {"HTTP 401 keeps its body", FakeAnswer::json(R"({"error":"token expired"})", 401), Fake, 401, "HTTP 401",
        R"({"error":"token expired"})"},
@@ -242,7 +244,12 @@ TEST_F(PlatformHttp, FailuresComeBackAsNetworkErrors) {
     if (c.where == Raw) raw.emplace(c.answer.body);
     const std::string url = c.where == Refusing ? refusing.url() : c.where == Raw ? raw->url("/kd/s/CP") : server_.url("/kd/s/CP");
     HttpRequest r = HttpRequest::formPost(url, "Command=Games_GetLevel");
-    if (c.answer.stall) r.totalTimeoutMs = 300;
+    if (c.stallBoundMs) {
+      r.stallTimeoutMs = c.stallBoundMs;
+      r.totalTimeoutMs = 60000;
+    } else if (c.answer.stall) {
+      r.totalTimeoutMs = 300;
+    }
     Outcome o = answer(r);
     EXPECT_TRUE(o.response.networkError);
     EXPECT_EQ(o.response.status, c.status);

@@ -30,7 +30,8 @@ using SocialParams = std::vector<std::pair<std::string, std::string>>;
 
 struct SocialTimeouts {
   long connectMs = platform::HttpRequest::kDefaultConnectTimeoutMs;
-  long requestMs = 20000;
+  long requestMs = platform::HttpRequest::kDefaultTotalTimeoutMs;
+  // A photo over a slow line: long in all, but a stalled one fails at the usual stall bound.
   long uploadMs = 90000;
   double browserMs = 5 * 60 * 1000;  // a sign-in or dialog page left open, on the game clock
 };

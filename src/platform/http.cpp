@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -166,6 +167,10 @@ struct Http::Transfer {
   bool toFile = false;
   std::FILE* file = nullptr;
   std::string tempPath;  // the download's file until it is renamed
+  // For the stall bound: the bytes moved so far either way, and when the last one did.
+  curl_off_t moved = 0;
+  std::chrono::steady_clock::time_point lastMoved = std::chrono::steady_clock::now();
+  bool stalled = false;
 
   ~Transfer() {
     detach();
@@ -211,6 +216,20 @@ struct Http::Transfer {
       t.response.body.append(data, len);
     }
     return len;
+  }
+
+  // curl calls this often while bytes move, and about once a second while none do.
+  static int onProgress(void* self, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
+    auto& t = *static_cast<Transfer*>(self);
+    auto now = std::chrono::steady_clock::now();
+    if (down + up != t.moved) {
+      t.moved = down + up;
+      t.lastMoved = now;
+      return 0;
+    }
+    if (now - t.lastMoved < std::chrono::milliseconds(t.request.stallTimeoutMs)) return 0;
+    t.stalled = true;
+    return 1;  // aborts the transfer
   }
 };
 
@@ -263,6 +282,11 @@ HttpRequestId Http::send(HttpRequest request, HttpCallback done) {
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, r.connectTimeoutMs > 0 ? r.connectTimeoutMs : 1L);
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, r.totalTimeoutMs > 0 ? r.totalTimeoutMs : 1L);
+  if (r.stallTimeoutMs > 0) {
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &x);
+  }
   curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxAnswerBytes));
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -346,7 +370,10 @@ void Http::finish(Transfer& t, int curlResult) {
     t.response.error = code >= 300 && code < 400 ? "redirected to an address not allowed" : "malformed answer";
     t.response.body.clear();
   } else {
-    t.response.error = t.tooLarge ? "answer too large" : t.writeFailed ? "cannot write the download" : describe(rc);
+    t.response.error = t.tooLarge      ? "answer too large"
+                       : t.writeFailed ? "cannot write the download"
+                       : t.stalled     ? "stalled"
+                                       : describe(rc);
     t.response.body.clear();  // a broken answer is no answer
   }
   if (t.tempPath.empty()) return;

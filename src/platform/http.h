@@ -62,6 +62,9 @@ struct HttpRequest {
   std::string downloadTo;            // not empty: a 2xx answer's body becomes this file
   long connectTimeoutMs = kDefaultConnectTimeoutMs;
   long totalTimeoutMs = kDefaultTotalTimeoutMs;
+  // A transfer in which no byte moves either way for this long fails as "stalled",
+  // however long its total may be; 0: no such bound.
+  long stallTimeoutMs = kDefaultTotalTimeoutMs;
   std::size_t maxAnswerBytes = kDefaultMaxAnswerBytes;  // also caps a download
   bool followRedirects = false;
 
