@@ -4,6 +4,7 @@
 #include <string>
 
 #include "online/fb_utils.h"
+#include "stored_credentials.h"
 #include "test_support.h"
 
 namespace pellimar_test {
@@ -126,7 +127,7 @@ TEST_F(FbRecordTest, APlainTokenInTheRecordMovesToTheStore) {
   writeFile(h_->dir().file("fb.txt"), "fb_access_token=" + token + "~fbNumLogin=1~fb_id=77~");
   pellimar::config(e());
   fb::load();
-  EXPECT_EQ(e().credentials().get("fb_access_token"), token);
+  EXPECT_EQ(storedValue(e().credentials(), "fb_access_token"), token);
   const std::string saved = readFile(h_->dir().file("fb.txt"));
   EXPECT_EQ(saved.find(token), std::string::npos) << saved;
   EXPECT_EQ(saved.find("fb_access_token"), std::string::npos);

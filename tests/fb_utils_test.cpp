@@ -11,6 +11,7 @@
 #include "online/fb_utils.h"
 #include "fake_game_server.h"
 #include "social_fixture.h"
+#include "stored_credentials.h"
 
 namespace pellimar_test {
 namespace {
@@ -377,7 +378,7 @@ TEST_F(SocialTest, ARefusedTokenIsForgottenSoTheNextActionSignsInAgain) {
   fb::PostToFeedInstantly(hello);
   ASSERT_TRUE(until([&] { return events("FB API call failure. fbCurrentCommand = 3") == 1; }));
   EXPECT_FALSE(fb::IsLoggedIn());
-  EXPECT_TRUE(e().credentials().get("fb_access_token") == std::nullopt);
+  EXPECT_TRUE(storedValue(e().credentials(), "fb_access_token") == std::nullopt);
 
   const size_t urlsBefore = urlsOpened();
   fb::LoginOnly();

@@ -6,20 +6,28 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
+#include "fake_keyring.h"
 #include "platform/credential_store.h"
 #include "platform/sealed_file_store.h"
+#include "stored_credentials.h"
 #include "test_support.h"
 
 namespace {
 
 using platform::CredentialStore;
 using platform::SealedFileStore;
+using pellimar_test::FakeKeyringState;
+using pellimar_test::removeValue;
+using pellimar_test::storedValue;
+using pellimar_test::storeValue;
 using pellimar_test::ScopedEnvironment;
 using pellimar_test::readFile;
 using pellimar_test::TempDir;
@@ -33,42 +41,49 @@ unsigned modeOf(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 01000;
 }
 
-// Every store keeps, replaces and forgets values the same way.
+// Every store keeps, replaces and forgets values the same way, whether it answers at
+// once or later: alone, or a keyring with the sealed file behind it.
 class EveryStore : public ::testing::TestWithParam<std::string> {
  protected:
   std::unique_ptr<CredentialStore> make() {
     if (GetParam() == "memory") return std::make_unique<platform::MemoryCredentialStore>();
-    return std::make_unique<SealedFileStore>(dir.file("c.sealed"), dir.file("cfg/app/c.key"));
+    if (GetParam() == "sealed_file")
+      return std::make_unique<SealedFileStore>(dir.file("c.sealed"), dir.file("cfg/app/c.key"));
+    keyring->refusesWrites = GetParam() == "refusing_keyring";
+    keyring->unavailable = GetParam() == "keyring_gone";
+    return pellimar_test::desktopStoreWith(keyring, dir.path());
   }
   TempDir dir;
+  std::shared_ptr<FakeKeyringState> keyring = std::make_shared<FakeKeyringState>();
 };
 
 TEST_P(EveryStore, KeepsReplacesAndForgets) {
   auto s = make();
-  EXPECT_EQ(s->get("fb_access_token"), std::nullopt);
-  EXPECT_TRUE(s->erase("fb_access_token"));
-  ASSERT_TRUE(s->set("fb_access_token", kToken));
-  ASSERT_TRUE(s->set("twitter", std::string("a\0b~:=", 6)));
-  EXPECT_EQ(s->get("fb_access_token"), kToken);
-  ASSERT_TRUE(s->set("fb_access_token", "newer"));
-  EXPECT_EQ(s->get("fb_access_token"), "newer");
-  EXPECT_TRUE(s->erase("fb_access_token"));
-  EXPECT_EQ(s->get("fb_access_token"), std::nullopt);
-  EXPECT_EQ(s->get("twitter"), std::string("a\0b~:=", 6));
-  ASSERT_TRUE(s->set("empty", ""));
-  EXPECT_EQ(s->get("empty"), "");
+  EXPECT_EQ(storedValue(*s, "fb_access_token"), std::nullopt);
+  EXPECT_TRUE(removeValue(*s, "fb_access_token"));
+  ASSERT_TRUE(storeValue(*s, "fb_access_token", kToken));
+  ASSERT_TRUE(storeValue(*s, "twitter", std::string("a\0b~:=", 6)));
+  EXPECT_EQ(storedValue(*s, "fb_access_token"), kToken);
+  ASSERT_TRUE(storeValue(*s, "fb_access_token", "newer"));
+  EXPECT_EQ(storedValue(*s, "fb_access_token"), "newer");
+  EXPECT_TRUE(removeValue(*s, "fb_access_token"));
+  EXPECT_EQ(storedValue(*s, "fb_access_token"), std::nullopt);
+  EXPECT_EQ(storedValue(*s, "twitter"), std::string("a\0b~:=", 6));
+  ASSERT_TRUE(storeValue(*s, "empty", ""));
+  EXPECT_EQ(storedValue(*s, "empty"), "");
 }
 
 TEST_P(EveryStore, RefusesEmptyKeysAndOversizedEntries) {
   auto s = make();
-  EXPECT_FALSE(s->set("", "v"));
-  EXPECT_FALSE(s->set(std::string(CredentialStore::kMaxKeyBytes + 1, 'k'), "v"));
-  EXPECT_FALSE(s->set("k", std::string(CredentialStore::kMaxValueBytes + 1, 'v')));
-  EXPECT_TRUE(s->set("k", std::string(CredentialStore::kMaxValueBytes, 'v')));
-  EXPECT_EQ(s->get("k")->size(), CredentialStore::kMaxValueBytes);
+  EXPECT_FALSE(storeValue(*s, "", "v"));
+  EXPECT_FALSE(storeValue(*s, std::string(CredentialStore::kMaxKeyBytes + 1, 'k'), "v"));
+  EXPECT_FALSE(storeValue(*s, "k", std::string(CredentialStore::kMaxValueBytes + 1, 'v')));
+  EXPECT_TRUE(storeValue(*s, "k", std::string(CredentialStore::kMaxValueBytes, 'v')));
+  EXPECT_EQ(storedValue(*s, "k")->size(), CredentialStore::kMaxValueBytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, EveryStore, ::testing::Values("memory", "sealed_file"));
+INSTANTIATE_TEST_SUITE_P(Stores, EveryStore,
+                         ::testing::Values("memory", "sealed_file", "keyring", "refusing_keyring", "keyring_gone"));
 
 class SealedFile : public ::testing::Test {
  protected:
@@ -113,13 +128,11 @@ TEST_F(SealedFile, DamageReadsAsSignedOutAndTheNextWriteStartsAfresh) {
       {"the magic changed", [&](auto& s, auto&) { flipByte(s, 0); }},
       {"store replaced by text", [](auto& s, auto&) { writeFile(s, "fb_access_token=" + kToken); }},
       {"store too large", [](auto& s, auto&) { writeFile(s, std::string(SealedFileStore::kMaxFileBytes + 1, 'x')); }},
-      {"store readable by others", [](auto& s, auto&) { fs::permissions(s, fs::perms(0644)); }},
       {"store a folder", [](auto& s, auto&) { fs::remove(s); fs::create_directory(s); }},
       {"store a FIFO", [](auto& s, auto&) { fs::remove(s); ::mkfifo(s.c_str(), 0600); }},
       {"key missing", [](auto&, auto& k) { fs::remove(k); }},
       {"key of another store", [](auto&, auto& k) { writeFile(k, std::string(32, 'k')); }},
       {"key too short", [](auto&, auto& k) { fs::resize_file(k, 31); }},
-      {"key readable by others", [](auto&, auto& k) { fs::permissions(k, fs::perms(0640)); }},
   };
   for (const auto& c : cases) {
     fs::remove_all(dir.file("c.sealed"));
@@ -164,6 +177,123 @@ TEST_F(SealedFile, ASymlinkInPlaceOfEitherFileIsNeverFollowed) {
   }
 }
 
+// A key or store that others could read has been exposed, but what it holds is still the
+// player's: every entry is sealed again under a fresh private key, whichever call comes
+// first, and the console says so once.
+TEST_F(SealedFile, TooOpenFilesAreSealedAgainUnderAFreshKeyAndLoseNothing) {
+  struct Case {
+    const char* name;
+    unsigned keyMode, storeMode;
+    std::function<void(SealedFileStore&)> firstCall;
+    std::optional<std::string> socialAfter;  // the social network's token after that call
+  };
+  const std::string pair = "oauth_token=4242-pair&oauth_token_secret=s3cr3t";
+  const Case cases[] = {
+      {"a key others can read, then a new sign-in", 0644, 0600,
+       [](SealedFileStore& s) { ASSERT_TRUE(s.set("fb_access_token", "EAAB-newer")); }, "EAAB-newer"},
+      {"a store others can read, then a new sign-in", 0600, 0644,
+       [](SealedFileStore& s) { ASSERT_TRUE(s.set("fb_access_token", "EAAB-newer")); }, "EAAB-newer"},
+      {"both open to the group, then a lookup", 0640, 0660,
+       [&](SealedFileStore& s) { EXPECT_EQ(s.get("fb_access_token"), kToken); }, kToken},
+      {"a key others can write, then a sign-out", 0602, 0600,
+       [](SealedFileStore& s) { EXPECT_TRUE(s.erase("fb_access_token")); }, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(store);
+    fs::remove_all(dir.file("cfg"));
+    ASSERT_TRUE(open().set("fb_access_token", kToken)) << c.name;
+    ASSERT_TRUE(open().set("microblog_token_pair", pair)) << c.name;
+    const std::string oldKey = readFile(key);
+    fs::permissions(key, fs::perms(c.keyMode));
+    fs::permissions(store, fs::perms(c.storeMode));
+
+    testing::internal::CaptureStderr();
+    SealedFileStore s = open();
+    c.firstCall(s);
+    EXPECT_EQ(s.get("microblog_token_pair"), pair) << c.name << ": the other service's sign-in stays";
+    EXPECT_EQ(s.get("fb_access_token"), c.socialAfter) << c.name;
+    std::string said = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(modeOf(key), 0600u) << c.name;
+    EXPECT_EQ(modeOf(store), 0600u) << c.name;
+    EXPECT_NE(readFile(key), oldKey) << c.name << ": the exposed key no longer opens anything";
+    EXPECT_EQ(readFile(key).size(), 32u) << c.name;
+    EXPECT_EQ(open().get("microblog_token_pair"), pair) << c.name << ": the next run reads it too";
+    size_t told = 0;
+    for (size_t at = said.find("sealed again"); at != std::string::npos; at = said.find("sealed again", at + 1)) ++told;
+    EXPECT_EQ(told, 1u) << c.name << ": " << said;
+    EXPECT_EQ(said.find(kToken), std::string::npos) << c.name;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("cfg/app")), {}), 1) << c.name << ": no temporary left";
+  }
+}
+
+// A keyring that does not keep what it is given leaves it to the sealed file, and the
+// next start finds it there, before the keyring's own (older) entry.
+class KeyringFallback : public ::testing::Test {
+ protected:
+  std::unique_ptr<CredentialStore> start() { return pellimar_test::desktopStoreWith(keyring, dir.path()); }
+  std::optional<std::string> inSealedFile(const std::string& k) {
+    return SealedFileStore(dir.file("credentials.sealed"), dir.file("cfg/credentials.key")).get(k);
+  }
+  TempDir dir;
+  std::shared_ptr<FakeKeyringState> keyring = std::make_shared<FakeKeyringState>();
+};
+
+TEST_F(KeyringFallback, ARefusedWriteIsKeptForTheNextStartUntilTheKeyringTakesOne) {
+  keyring->items["fb_access_token"] = "EAAB-older";
+  keyring->refusesWrites = true;  // locked
+  testing::internal::CaptureStderr();
+  {
+    auto run = start();
+    EXPECT_TRUE(storeValue(*run, "fb_access_token", kToken));
+    EXPECT_TRUE(storeValue(*run, "microblog_token_pair", "pair"));
+  }
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(keyring->items["fb_access_token"], "EAAB-older");
+  EXPECT_EQ(inSealedFile("fb_access_token"), kToken);
+  EXPECT_EQ(said.find("did not take a sign-in"), said.rfind("did not take a sign-in")) << "said once: " << said;
+  EXPECT_NE(said.find("did not take a sign-in"), std::string::npos) << said;
+
+  keyring->refusesWrites = false;  // unlocked by the next start
+  auto next = start();
+  EXPECT_EQ(storedValue(*next, "fb_access_token"), kToken);
+  EXPECT_TRUE(storeValue(*next, "fb_access_token", "EAAB-newest"));
+  EXPECT_EQ(keyring->items["fb_access_token"], "EAAB-newest");
+  EXPECT_EQ(inSealedFile("fb_access_token"), std::nullopt) << "the keyring's entry is the newer one now";
+  EXPECT_EQ(storedValue(*next, "fb_access_token"), "EAAB-newest");
+  EXPECT_EQ(inSealedFile("microblog_token_pair"), "pair");
+  EXPECT_TRUE(removeValue(*next, "microblog_token_pair"));
+  EXPECT_EQ(storedValue(*next, "microblog_token_pair"), std::nullopt) << "gone from both";
+}
+
+TEST_F(KeyringFallback, AKeyringThatStopsServingLeavesTheRunToTheSealedFile) {
+  auto run = start();
+  EXPECT_EQ(run->kind(), CredentialStore::Kind::SecretService);
+  keyring->holdsAnswers = true;
+  std::optional<bool> stored;
+  run->store("fb_access_token", kToken, [&](bool ok) { stored = ok; });
+  run->poll();
+  EXPECT_TRUE(run->busy());
+  keyring->unavailable = true;  // it did not answer in time
+  run->poll();
+  EXPECT_EQ(stored, true);
+  EXPECT_EQ(run->kind(), CredentialStore::Kind::SealedFile);
+  EXPECT_EQ(inSealedFile("fb_access_token"), kToken);
+  EXPECT_EQ(storedValue(*run, "fb_access_token"), kToken);
+}
+
+TEST_F(KeyringFallback, WritesStillOnTheirWayWhenTheGameEndsAreNotLost) {
+  keyring->holdsAnswers = true;
+  bool called = false;
+  {
+    auto run = start();
+    run->store("fb_access_token", kToken, [&](bool) { called = true; });
+    run->poll();
+  }
+  EXPECT_FALSE(called) << "nothing of the game is left to hear it";
+  EXPECT_EQ(inSealedFile("fb_access_token"), kToken);
+}
+
 // Which store a run gets. No test here may reach the user's own session bus.
 class StoreChoice : public ::testing::Test {
  protected:
@@ -183,7 +313,7 @@ class StoreChoice : public ::testing::Test {
 TEST_F(StoreChoice, HeadlessRunsKeepEverythingInTheirDocumentsFolder) {
   auto s = platform::openCredentialStore(place(true));
   ASSERT_EQ(s->kind(), CredentialStore::Kind::SealedFile);
-  ASSERT_TRUE(s->set("fb_access_token", kToken));
+  ASSERT_TRUE(storeValue(*s, "fb_access_token", kToken));
   EXPECT_TRUE(fs::exists(docs.file("credentials.sealed")));
   EXPECT_TRUE(fs::exists(docs.file("credentials.key")));
   EXPECT_TRUE(fs::is_empty(config.path()));
@@ -193,14 +323,14 @@ TEST_F(StoreChoice, HeadlessRunsKeepEverythingInTheirDocumentsFolder) {
 TEST_F(StoreChoice, WithoutASessionBusTheKeyGoesToTheConfigFolder) {
   auto s = platform::openCredentialStore(place(false));
   ASSERT_EQ(s->kind(), CredentialStore::Kind::SealedFile);
-  ASSERT_TRUE(s->set("fb_access_token", kToken));
+  ASSERT_TRUE(storeValue(*s, "fb_access_token", kToken));
   EXPECT_TRUE(fs::exists(docs.file("credentials.sealed")));
   EXPECT_FALSE(fs::exists(docs.file("credentials.key")));
   EXPECT_EQ(modeOf(config.file("someapp/credentials.key")), 0600u);
 
   env.set("XDG_CONFIG_HOME", nullptr);
   auto viaHome = platform::openCredentialStore(place(false));
-  ASSERT_TRUE(viaHome->set("other", "v"));
+  ASSERT_TRUE(storeValue(*viaHome, "other", "v"));
   EXPECT_TRUE(fs::exists(home.file(".config/someapp/credentials.key")));
 }
 
@@ -234,7 +364,21 @@ TEST_F(StoreChoice, UnreachableBusesFallBackToTheSealedFile) {
   for (const auto& c : cases) {
     env.set("DBUS_SESSION_BUS_ADDRESS", c.busAddress);
     env.set("XDG_RUNTIME_DIR", c.runtimeDir);
-    EXPECT_EQ(platform::openCredentialStore(place(false))->kind(), CredentialStore::Kind::SealedFile) << c.name;
+    fs::remove_all(docs.file("credentials.sealed"));
+    auto s = platform::openCredentialStore(place(false));
+    // Asked before the store knows there is no keyring: answered once it does.
+    std::optional<bool> stored;
+    s->store("fb_access_token", kToken, [&](bool ok) { stored = ok; });
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while ((s->busy() || !stored) && std::chrono::steady_clock::now() < until) {
+      s->poll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(s->kind(), CredentialStore::Kind::SealedFile) << c.name;
+    EXPECT_EQ(stored, true) << c.name;
+    EXPECT_EQ(SealedFileStore(docs.file("credentials.sealed"), config.file("someapp/credentials.key")).get("fb_access_token"),
+              kToken)
+        << c.name;
   }
   ::close(silent);
 }

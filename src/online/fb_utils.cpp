@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <utility>
 
 #include "app/maker_hosts.h"
 #include "app/outside_services.h"
@@ -61,6 +62,13 @@ struct Module {
   FbSavedData data;
   SocialNetwork network;
   std::optional<std::string> token;  // the stored token, read once at load
+  bool tokenLookup = false;          // the store has not said yet which token it holds
+  // A token an older build left in "fb.txt": it stays there until the store has it.
+  std::optional<std::string> tokenInFile;
+  bool toldTokenStaysInFile = false;
+  // A start-up login asked for while the store was still looking, and the scene change
+  // it was asked in.
+  std::optional<unsigned long> startupLoginAsked;
   bool loggedInThisRun = false;
   bool gettingUserInfo = false;
   int dialogRetries = 0;
@@ -75,17 +83,56 @@ Module& m() {
 
 bool usable() { return m().network.settings().usable(); }
 double nowSeconds() { return std::floor(Engine::get().wallClock()); }
-void save() { Save(toRecord(m().data), kRecordFile); }
+void save() {
+  Record r = toRecord(m().data);
+  if (m().tokenInFile) r.set(kTokenKey, Value(*m().tokenInFile));
+  Save(r, kRecordFile);
+}
+
+// The file's token leaves it (the store has it, or it is no good any more).
+void dropTokenFromFile() {
+  if (!m().tokenInFile) return;
+  m().tokenInFile.reset();
+  save();
+}
+
+void moveTokenFromFile(const std::string& token) {
+  Engine::get().credentials().store(kTokenKey, token, [generation = m().generation, token](bool kept) {
+    if (generation != m().generation || m().tokenInFile != token) return;
+    if (kept) return dropTokenFromFile();
+    if (m().toldTokenStaysInFile) return;
+    m().toldTokenStaysInFile = true;
+    std::cerr << "No credential store took the social-network sign-in found in " << kRecordFile
+              << "; it stays there\n";
+  });
+}
 
 void storeToken(const std::string& token) {
   m().token = token;
-  if (!Engine::get().credentials().set(kTokenKey, token))
-    std::cerr << "The social-network sign-in could not be kept for the next start\n";
+  m().tokenLookup = false;  // this one is newer than whatever the store answers
+  Engine::get().credentials().store(kTokenKey, token, [generation = m().generation](bool kept) {
+    if (generation != m().generation) return;
+    if (kept) dropTokenFromFile();
+    else std::cerr << "The social-network sign-in could not be kept for the next start\n";
+  });
 }
 
 void forgetToken() {
   m().token.reset();
-  Engine::get().credentials().erase(kTokenKey);
+  m().tokenLookup = false;
+  dropTokenFromFile();
+  Engine::get().credentials().remove(kTokenKey, nullptr);
+}
+
+void lookUpToken() {
+  m().tokenLookup = true;
+  Engine::get().credentials().lookup(kTokenKey, [generation = m().generation](std::optional<std::string> found) {
+    if (generation != m().generation || !m().tokenLookup) return;
+    m().tokenLookup = false;
+    if (found && !found->empty()) m().token = std::move(found);
+    auto asked = std::exchange(m().startupLoginAsked, std::nullopt);
+    if (asked && *asked == Engine::get().scenes().changes()) StartupLogin();
+  });
 }
 
 CommandRef pending() { return {m().data.fbCurrentCommand, m().commandSerial}; }
@@ -361,17 +408,22 @@ void load() {
   platform::removeLeftoverTemporaries(platform::documentsPath(kUploadFile));  // of a capture cut short
   Record record = Load(kRecordFile).value_or(Record{});
   mod.data = fromRecord(record);
-  auto& store = Engine::get().credentials();
-  // A token left in the file from before moves to the credential store.
+  mod.token.reset();
+  mod.tokenInFile.reset();
+  mod.tokenLookup = false;
+  mod.toldTokenStaysInFile = false;
+  mod.startupLoginAsked.reset();
+  // A token left in the file from before is the one to use; it moves to the credential
+  // store, and the file keeps it until the store has it.
   if (const Value* plain = record.find(kTokenKey)) {
     std::string token = plain->isText() ? plain->text() : plain->isNumber() ? plain->number().text() : "";
-    if (!token.empty() && token.size() <= SocialNetwork::kMaxTokenBytes) store.set(kTokenKey, token);
+    if (!token.empty() && token.size() <= SocialNetwork::kMaxTokenBytes) mod.token = mod.tokenInFile = token;
   }
-  mod.token = store.get(kTokenKey);
-  if (mod.token && mod.token->empty()) mod.token.reset();
 
   mod.data.fbNumStartup += 1;
   save();
+  if (mod.tokenInFile) moveTokenFromFile(*mod.tokenInFile);
+  else lookUpToken();
   auto& d = mod.data;
   // A command set long before this start is not what the player wants now; one that
   // has no time of its own cannot be judged and goes too.
@@ -392,7 +444,13 @@ const FbSavedData& GetfbSavedData() { return m().data; }
 bool IsLoggedIn() { return usable() && m().token && m().data.fbNumLogin > 0; }
 
 void StartupLogin() {
-  if (!usable() || !m().token || m().loggedInThisRun) return;
+  if (!usable() || m().loggedInThisRun) return;
+  if (m().tokenLookup) {
+    // It starts when the store answers, if this scene still shows then.
+    m().startupLoginAsked = Engine::get().scenes().changes();
+    return;
+  }
+  if (!m().token) return;
   logEventBoth("Called fb_utils.StartupLogin()");
   login();
 }

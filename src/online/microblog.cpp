@@ -38,6 +38,8 @@ struct Module {
   MicroblogSettings settings;
   MicroblogRecord record;
   std::optional<MicroblogTokens> access;  // the working copies of the stored pair
+  bool lookingUp = false;                 // the store has not said yet which pair it holds
+  bool postWaits = false;                 // the pending post goes on when it has
   PendingPost pending;
 
   SignIn signIn = SignIn::None;
@@ -129,6 +131,7 @@ void postStatus(Module& m, PendingPost post) {
                if (r.status == 401 && m.access && m.access->token == used.token) {
                  m.access.reset();
                  eraseMicroblogTokens(engine().credentials());
+                 m.record.forgetPlainTokens();
                }
                failed(post);
              });
@@ -146,8 +149,11 @@ void onAccessToken(Module& m, const HttpResponse& r) {
     return;
   }
   m.access = got;
-  if (!storeMicroblogTokens(engine().credentials(), got))
-    std::fprintf(stderr, "microblog: the credential store refused the sign-in; it lasts for this run\n");
+  m.lookingUp = false;
+  storeMicroblogTokens(engine().credentials(), got, [weak = std::weak_ptr<Module>(g_module)](bool kept) {
+    if (!kept) std::fprintf(stderr, "microblog: the credential store refused the sign-in; it lasts for this run\n");
+    else if (auto live = weak.lock()) live->record.forgetPlainTokens();
+  });
   postStatus(m, m.pending);
 }
 
@@ -227,6 +233,19 @@ void startSignIn(Module& m) {
                                {{"oauth_callback", m.callbackAddress}}, {}, kMaxTokenAnswer, onRequestToken);
 }
 
+void sendPending(Module& m) {
+  if (m.access) {
+    postStatus(m, m.pending);
+    return;
+  }
+  switch (m.signIn) {
+    case SignIn::None: startSignIn(m); return;
+    case SignIn::Authorising: platform::openURL(m.authorisePage); return;  // the page may have been closed
+    case SignIn::RequestToken:
+    case SignIn::AccessToken: return;  // it posts the new text when it ends
+  }
+}
+
 void showMissingConsumerAlert(const std::string& developerSite) {
   platform::showAlert({"Error",
                        "To develop for Twitter, you need to get an API key and application secret. This is available "
@@ -247,8 +266,30 @@ void load() {
   Module& m = *g_module;
   m.settings = readMicroblogSettings();
   platform::CredentialStore& store = engine().credentials();
-  m.record = MicroblogRecord::load(store);
-  m.access = m.record.plainTokens() ? m.record.plainTokens() : loadMicroblogTokens(store);
+  m.record = MicroblogRecord::load();
+  std::weak_ptr<Module> weak = g_module;
+  if (auto plain = m.record.plainTokens()) {
+    // An older build's pair: it serves at once, and leaves the file once the store has it.
+    m.access = plain;
+    storeMicroblogTokens(store, *plain, [weak, plain = *plain](bool kept) {
+      auto live = weak.lock();
+      if (!live) return;
+      const auto& still = live->record.plainTokens();
+      if (!still || still->token != plain.token || still->secret != plain.secret) return;
+      if (kept) live->record.forgetPlainTokens();
+      else std::fprintf(stderr, "microblog: no credential store took the sign-in found in %s; it stays there\n",
+                        MicroblogRecord::kFile);
+    });
+  } else {
+    m.lookingUp = true;
+    lookUpMicroblogTokens(store, [weak](std::optional<MicroblogTokens> found) {
+      auto live = weak.lock();
+      if (!live || !live->lookingUp) return;
+      live->lookingUp = false;
+      if (!live->access) live->access = std::move(found);
+      if (std::exchange(live->postWaits, false)) sendPending(*live);
+    });
+  }
   // A build that sets no address of the service leaves it inert, without a word.
   if (m.settings.wanted() && !m.settings.hasConsumer()) showMissingConsumerAlert(m.settings.developerSite);
 }
@@ -264,16 +305,11 @@ void tweet(const microblog_callbacks& callbacks, const std::string& text) {
     failed(m.pending);
     return;
   }
-  if (m.access) {
-    postStatus(m, m.pending);
+  if (m.lookingUp) {
+    m.postWaits = true;  // the store has not said yet whether the player is signed in
     return;
   }
-  switch (m.signIn) {
-    case SignIn::None: startSignIn(m); return;
-    case SignIn::Authorising: platform::openURL(m.authorisePage); return;  // the page may have been closed
-    case SignIn::RequestToken:
-    case SignIn::AccessToken: return;  // it posts the new text when it ends
-  }
+  sendPending(m);
 }
 
 void follow() {

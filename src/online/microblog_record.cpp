@@ -32,43 +32,54 @@ bool validOAuthToken(std::string_view t) {
   return true;
 }
 
-std::optional<MicroblogTokens> loadMicroblogTokens(platform::CredentialStore& store) {
-  auto value = store.get(kTokenKey);
-  if (!value) return std::nullopt;
-  auto t = responseToTable(*value);
-  MicroblogTokens out{t["oauth_token"], t["oauth_token_secret"]};
-  if (!validOAuthToken(out.token) || !validOAuthToken(out.secret)) return std::nullopt;
-  return out;
+void lookUpMicroblogTokens(platform::CredentialStore& store,
+                           std::function<void(std::optional<MicroblogTokens>)> found) {
+  store.lookup(kTokenKey, [found = std::move(found)](std::optional<std::string> value) {
+    std::optional<MicroblogTokens> out;
+    if (value) {
+      auto t = responseToTable(*value);
+      MicroblogTokens pair{t["oauth_token"], t["oauth_token_secret"]};
+      if (validOAuthToken(pair.token) && validOAuthToken(pair.secret)) out = std::move(pair);
+    }
+    if (found) found(std::move(out));
+  });
 }
 
-bool storeMicroblogTokens(platform::CredentialStore& store, const MicroblogTokens& t) {
-  if (!validOAuthToken(t.token) || !validOAuthToken(t.secret)) return false;
-  return store.set(kTokenKey, "oauth_token=" + t.token + "&oauth_token_secret=" + t.secret);
+void storeMicroblogTokens(platform::CredentialStore& store, const MicroblogTokens& t, std::function<void(bool)> done) {
+  if (!validOAuthToken(t.token) || !validOAuthToken(t.secret)) {
+    if (done) done(false);
+    return;
+  }
+  store.store(kTokenKey, "oauth_token=" + t.token + "&oauth_token_secret=" + t.secret, std::move(done));
 }
 
 void eraseMicroblogTokens(platform::CredentialStore& store) {
-  if (!store.erase(kTokenKey)) std::fprintf(stderr, "microblog: the stored sign-in could not be removed\n");
+  store.remove(kTokenKey, [](bool removed) {
+    if (!removed) std::fprintf(stderr, "microblog: the stored sign-in could not be removed\n");
+  });
 }
 
-MicroblogRecord MicroblogRecord::load(platform::CredentialStore& store) {
+MicroblogRecord MicroblogRecord::load() {
   MicroblogRecord r;
   r.twitterSavedData = Load(kFile).value_or(Record{});
   auto token = textOf(r.twitterSavedData, "access_token");
   auto secret = textOf(r.twitterSavedData, "access_token_secret");
   if (!r.twitterSavedData.find("access_token") && !r.twitterSavedData.find("access_token_secret")) return r;
-  // Half a pair, or a damaged one, signs nothing: it only leaves the file.
   if (token && secret && validOAuthToken(*token) && validOAuthToken(*secret)) {
-    MicroblogTokens plain{*token, *secret};
-    if (!storeMicroblogTokens(store, plain)) {
-      std::fprintf(stderr, "microblog: the credential store refused the sign-in found in %s; it lasts for this run\n",
-                   kFile);
-      r.plainTokens_ = plain;
-    }
+    r.plainTokens_ = MicroblogTokens{*token, *secret};
+    return r;
   }
-  r.twitterSavedData.erase("access_token");
-  r.twitterSavedData.erase("access_token_secret");
-  r.save();
+  // Half a pair, or a damaged one, signs nothing: it only leaves the file.
+  r.forgetPlainTokens();
   return r;
+}
+
+void MicroblogRecord::forgetPlainTokens() {
+  plainTokens_.reset();
+  if (!twitterSavedData.find("access_token") && !twitterSavedData.find("access_token_secret")) return;
+  twitterSavedData.erase("access_token");
+  twitterSavedData.erase("access_token_secret");
+  save();
 }
 
 double MicroblogRecord::numTweets() const {

@@ -2,6 +2,7 @@
 // What the microblog client keeps between runs: the record "twitter.txt" (statuses
 // posted, the follow done) and the player's access token pair. The pair is a
 // credential: it lives in the credential store only, never in the record file.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,8 +22,12 @@ struct MicroblogTokens {
 bool validOAuthToken(std::string_view text);
 
 // The pair in the credential store; nothing when absent or damaged.
-std::optional<MicroblogTokens> loadMicroblogTokens(platform::CredentialStore& store);
-bool storeMicroblogTokens(platform::CredentialStore& store, const MicroblogTokens& tokens);
+void lookUpMicroblogTokens(platform::CredentialStore& store,
+                           std::function<void(std::optional<MicroblogTokens>)> found);
+// False (to done) when the pair is not one, or the store did not keep it.
+void storeMicroblogTokens(platform::CredentialStore& store, const MicroblogTokens& tokens,
+                          std::function<void(bool)> done);
+// Says so on the console when the store could not remove it.
 void eraseMicroblogTokens(platform::CredentialStore& store);
 
 class MicroblogRecord {
@@ -30,9 +35,10 @@ class MicroblogRecord {
   static constexpr const char* kFile = "twitter.txt";
 
   // Reads "twitter.txt" (an empty record when there is none). A token pair found there
-  // in the clear, as older builds wrote it, moves to the store and leaves the file at
-  // once; when the store refuses it, the pair is kept for this run only (plainTokens).
-  static MicroblogRecord load(platform::CredentialStore& store);
+  // in the clear, as older builds wrote it, is plainTokens() and stays in the file until
+  // forgetPlainTokens() (once the store has it); half a pair, or a damaged one, leaves
+  // the file at once.
+  static MicroblogRecord load();
 
   double numTweets() const;
   bool following() const;
@@ -41,6 +47,7 @@ class MicroblogRecord {
   void markFollowing();
 
   const std::optional<MicroblogTokens>& plainTokens() const { return plainTokens_; }
+  void forgetPlainTokens();
 
  private:
   void save() const;

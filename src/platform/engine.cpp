@@ -392,6 +392,7 @@ void Engine::frame() {
   pollEvents();
   runScript();
   http_->poll();
+  credentials_->poll();
   scenes_->update(nowMs_);
   input_.setBlocked(scenes_->transitioning());
   timers_.update(nowMs_);

@@ -90,6 +90,7 @@ class Engine {
   // The development aid that plays an approving browser in headless runs (off by default).
   HeadlessBrowser& headlessBrowser() { return headlessBrowser_; }
   // Where sign-in tokens live: a memory store until the game chooses one at start.
+  // Polled once per frame, so its answers come on the game's thread.
   CredentialStore& credentials() { return *credentials_; }
   void setCredentialStore(std::unique_ptr<CredentialStore> store) {
     if (store) credentials_ = std::move(store);

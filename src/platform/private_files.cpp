@@ -21,13 +21,15 @@ bool makeFolders(const std::filesystem::path& dir) {
 }
 }  // namespace
 
-std::optional<std::string> readPrivateFile(const std::string& path, std::size_t maxBytes) {
+std::optional<OwnFile> readOwnFile(const std::string& path, std::size_t maxBytes) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat st {};
-  bool fits = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0 &&
+  bool fits = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
               static_cast<unsigned long long>(st.st_size) <= maxBytes;
-  std::string out;
+  OwnFile file;
+  file.open = (st.st_mode & 077) != 0;
+  std::string& out = file.bytes;
   if (fits) {
     char buf[4096];
     for (;;) {
@@ -43,7 +45,7 @@ std::optional<std::string> readPrivateFile(const std::string& path, std::size_t 
   }
   ::close(fd);
   if (!fits) return std::nullopt;
-  return out;
+  return file;
 }
 
 bool writePrivateFileAtomic(const std::string& path, const std::string& bytes) {

@@ -7,9 +7,14 @@
 
 namespace platform {
 
-// The contents of a regular file owned by this user, readable by nobody else, of at most
-// maxBytes; nothing when it is missing or is not such a file.
-std::optional<std::string> readPrivateFile(const std::string& path, std::size_t maxBytes);
+struct OwnFile {
+  std::string bytes;
+  bool open = false;  // its mode lets others than its owner read or write it
+};
+
+// The contents of a regular file owned by this user, of at most maxBytes, and whether
+// its mode lets others in; nothing when it is missing or is not such a file.
+std::optional<OwnFile> readOwnFile(const std::string& path, std::size_t maxBytes);
 
 // Writes a new file of mode 0600 beside path, flushed to disk, then renames it over
 // path (a symbolic link there is replaced, never followed); the folder is created with

@@ -55,6 +55,7 @@ void SceneManager::switchTo(const std::string& name) {
   }
   previous_ = current_;
   current_ = name;
+  ++changes_;
   Scene& s = instance(name);
   if (!s.view_) {
     s.view_ = std::make_shared<Group>();

@@ -42,6 +42,9 @@ class SceneManager {
   Scene* current() const { return scene(current_); }
   Scene* scene(const std::string& name) const;
   bool transitioning() const { return phase_ != Phase::Idle || !pending_.empty(); }
+  // Goes up at every change of scene: a late answer can tell whether the scene that
+  // asked for it still shows.
+  unsigned long changes() const { return changes_; }
 
   void update(double nowMs);
 
@@ -53,6 +56,7 @@ class SceneManager {
   std::map<std::string, std::function<std::unique_ptr<Scene>()>> factories_;
   std::map<std::string, std::unique_ptr<Scene>> scenes_;
   std::string current_, previous_;
+  unsigned long changes_ = 0;
   std::string pending_;
   double pendingFade_ = 0;
   Phase phase_ = Phase::Idle;

@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
 
 #include "platform/private_files.h"
@@ -64,17 +65,18 @@ bool parse(std::string_view in, std::map<std::string, std::string>& out) {
 SealedFileStore::SealedFileStore(std::string storePath, std::string keyPath)
     : storePath_(std::move(storePath)), keyPath_(std::move(keyPath)), sodiumReady_(sodium_init() >= 0) {}
 
-std::optional<std::string> SealedFileStore::readKey() const {
-  auto k = readPrivateFile(keyPath_, crypto_secretbox_KEYBYTES);
-  if (k && k->size() != crypto_secretbox_KEYBYTES) {
-    sodium_memzero(k->data(), k->size());
+std::optional<std::string> SealedFileStore::readKey(bool& open) const {
+  auto k = readOwnFile(keyPath_, crypto_secretbox_KEYBYTES);
+  if (!k) return std::nullopt;
+  if (k->bytes.size() != crypto_secretbox_KEYBYTES) {
+    sodium_memzero(k->bytes.data(), k->bytes.size());
     return std::nullopt;
   }
-  return k;
+  open = open || k->open;
+  return std::move(k->bytes);
 }
 
-std::optional<std::string> SealedFileStore::readOrMakeKey() const {
-  if (auto k = readKey()) return k;
+std::optional<std::string> SealedFileStore::makeKey() const {
   std::string k(crypto_secretbox_KEYBYTES, '\0');
   randombytes_buf(k.data(), k.size());
   if (!writePrivateFileAtomic(keyPath_, k)) {
@@ -84,17 +86,19 @@ std::optional<std::string> SealedFileStore::readOrMakeKey() const {
   return k;
 }
 
-SealedFileStore::Entries SealedFileStore::load(const std::string& sealKey) const {
+SealedFileStore::Entries SealedFileStore::load(const std::string& sealKey, bool& open) const {
   Entries entries;
-  auto file = readPrivateFile(storePath_, kMaxFileBytes);
+  auto own = readOwnFile(storePath_, kMaxFileBytes);
+  if (!own) return entries;
+  open = open || own->open;
+  const std::string& file = own->bytes;
   size_t head = kMagic.size() + crypto_secretbox_NONCEBYTES;
-  if (!file || file->size() < head + crypto_secretbox_MACBYTES || std::string_view(*file).substr(0, 4) != kMagic)
-    return entries;
-  std::string plain(file->size() - head - crypto_secretbox_MACBYTES, '\0');
+  if (file.size() < head + crypto_secretbox_MACBYTES || std::string_view(file).substr(0, 4) != kMagic) return entries;
+  std::string plain(file.size() - head - crypto_secretbox_MACBYTES, '\0');
   Wiped wipe{plain};
-  auto* box = reinterpret_cast<const unsigned char*>(file->data() + head);
-  auto* nonce = reinterpret_cast<const unsigned char*>(file->data() + kMagic.size());
-  if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), box, file->size() - head, nonce,
+  auto* box = reinterpret_cast<const unsigned char*>(file.data() + head);
+  auto* nonce = reinterpret_cast<const unsigned char*>(file.data() + kMagic.size());
+  if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), box, file.size() - head, nonce,
                                  reinterpret_cast<const unsigned char*>(sealKey.data())) != 0)
     return entries;
   if (!parse(plain, entries)) entries.clear();
@@ -116,13 +120,45 @@ bool SealedFileStore::save(const std::string& sealKey, const Entries& entries) c
   return writePrivateFileAtomic(storePath_, file);
 }
 
+// The key, or the sealed bytes, may have been copied by someone else: the entries go
+// under a fresh key. The store goes first, so that when the key cannot follow, the
+// store can go back under the key its file still holds.
+bool SealedFileStore::sealAgain(std::string& sealKey, const Entries& entries) {
+  std::string fresh(crypto_secretbox_KEYBYTES, '\0');
+  Wiped wipe{fresh};
+  randombytes_buf(fresh.data(), fresh.size());
+  bool ok = save(fresh, entries);
+  if (ok && !writePrivateFileAtomic(keyPath_, fresh)) {
+    save(sealKey, entries);
+    ok = false;
+  }
+  if (ok) sealKey.swap(fresh);
+  if (!toldOpen_) {
+    toldOpen_ = true;
+    std::fprintf(stderr, ok ? "The game's sealed sign-ins or their key could be read by others; they are sealed again "
+                              "under a new key only you can read\n"
+                            : "The game's sealed sign-ins or their key can be read by others, and could not be sealed "
+                              "again under a new key\n");
+  }
+  return ok;
+}
+
+std::optional<std::string> SealedFileStore::unlock(Entries& entries) {
+  bool open = false;
+  auto sealKey = readKey(open);
+  if (!sealKey) return std::nullopt;
+  entries = load(*sealKey, open);
+  if (open) sealAgain(*sealKey, entries);
+  return sealKey;
+}
+
 std::optional<std::string> SealedFileStore::get(const std::string& key) {
   if (!sodiumReady_) return std::nullopt;
-  auto sealKey = readKey();
+  Entries entries;
+  WipedEntries wipeEntries{entries};
+  auto sealKey = unlock(entries);
   if (!sealKey) return std::nullopt;
   Wiped wipeKey{*sealKey};
-  Entries entries = load(*sealKey);
-  WipedEntries wipeEntries{entries};
   auto it = entries.find(key);
   if (it == entries.end()) return std::nullopt;
   return it->second;
@@ -130,22 +166,23 @@ std::optional<std::string> SealedFileStore::get(const std::string& key) {
 
 bool SealedFileStore::set(const std::string& key, const std::string& value) {
   if (!sodiumReady_ || !acceptable(key, value)) return false;
-  auto sealKey = readOrMakeKey();
+  Entries entries;
+  WipedEntries wipeEntries{entries};
+  auto sealKey = unlock(entries);
+  if (!sealKey) sealKey = makeKey();
   if (!sealKey) return false;
   Wiped wipeKey{*sealKey};
-  Entries entries = load(*sealKey);
-  WipedEntries wipeEntries{entries};
   entries[key] = value;
   return save(*sealKey, entries);
 }
 
 bool SealedFileStore::erase(const std::string& key) {
   if (!sodiumReady_) return false;
-  auto sealKey = readKey();
+  Entries entries;
+  WipedEntries wipeEntries{entries};
+  auto sealKey = unlock(entries);
   if (!sealKey) return true;  // nothing can be read, so nothing is stored
   Wiped wipeKey{*sealKey};
-  Entries entries = load(*sealKey);
-  WipedEntries wipeEntries{entries};
   if (entries.erase(key) == 0) return true;
   return save(*sealKey, entries);
 }

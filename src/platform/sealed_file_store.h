@@ -6,8 +6,11 @@
 //   the old file whole), never through a symbolic link; a missing folder is made 0700.
 // - Every write seals the whole store again with a fresh random nonce.
 // - A store file that is missing, damaged, sealed under another key, too large, not a
-//   regular file or readable by others holds nothing; so does a store whose key file is
-//   such. The next set() then starts afresh (with a new key when the old is unusable).
+//   regular file or not ours holds nothing; so does a store whose key file is such. The
+//   next set() then starts afresh (with a new key when the old is unusable).
+// - A key or store file of ours that others may read is not thrown away: at the next
+//   call its entries are sealed again under a fresh key, and both files are replaced by
+//   private ones. The store says so once on the console.
 // - The files are read on every call, so two runs see each other's changes.
 #include <map>
 #include <optional>
@@ -17,7 +20,7 @@
 
 namespace platform {
 
-class SealedFileStore : public CredentialStore {
+class SealedFileStore : public ImmediateCredentialStore {
  public:
   static constexpr std::size_t kMaxFileBytes = 256 * 1024;
 
@@ -32,13 +35,17 @@ class SealedFileStore : public CredentialStore {
 
  private:
   using Entries = std::map<std::string, std::string>;
-  std::optional<std::string> readKey() const;
-  std::optional<std::string> readOrMakeKey() const;
-  Entries load(const std::string& sealKey) const;
+  // The key and the entries it opens; nothing when there is no usable key.
+  std::optional<std::string> unlock(Entries& entries);
+  std::optional<std::string> readKey(bool& open) const;
+  std::optional<std::string> makeKey() const;
+  Entries load(const std::string& sealKey, bool& open) const;
   bool save(const std::string& sealKey, const Entries& entries) const;
+  bool sealAgain(std::string& sealKey, const Entries& entries);
 
   std::string storePath_, keyPath_;
   bool sodiumReady_ = false;
+  bool toldOpen_ = false;
 };
 
 }  // namespace platform

@@ -5,15 +5,27 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 
 namespace platform {
 
 namespace {
 constexpr const char* kServiceName = "org.freedesktop.secrets";
-constexpr int kCallTimeoutMs = 10000;
 
 using SteadyClock = std::chrono::steady_clock;
+
+SteadyClock::duration millis(double ms) {
+  return std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double, std::milli>(ms > 0 ? ms : 0));
+}
 
 // The session bus's address, only when one has been started for us: GLib would
 // otherwise try to launch one.
@@ -34,92 +46,30 @@ std::string sessionBusAddress() {
   return address;
 }
 
-struct Connecting {
-  bool shared = false;
-  GDBusConnection* connection = nullptr;
-  bool done = false;
-};
-
-void connected(GObject*, GAsyncResult* result, gpointer data) {
-  auto* c = static_cast<Connecting*>(data);
-  c->connection = c->shared ? g_bus_get_finish(result, nullptr) : g_dbus_connection_new_for_address_finish(result, nullptr);
-  c->done = true;
-}
-
-gboolean timeIsUp(gpointer flag) {
-  *static_cast<bool*>(flag) = true;
-  return G_SOURCE_REMOVE;
-}
-
-// Runs ctx until done or ms have passed; true when done.
-bool iterateUntil(GMainContext* ctx, const bool& done, unsigned ms) {
-  bool late = false;
-  GSource* timer = g_timeout_source_new(ms);
-  g_source_set_callback(timer, timeIsUp, &late, nullptr);
-  g_source_attach(timer, ctx);
-  while (!done && !late) g_main_context_iteration(ctx, TRUE);
-  g_source_destroy(timer);
-  g_source_unref(timer);
-  return done;
-}
-
-// A connection to the bus at address (shared: the process-wide session bus, which
-// libsecret uses), or nothing when the bus has not answered within ms.
-GDBusConnection* connectWithin(const std::string& address, bool shared, unsigned ms) {
-  GMainContext* ctx = g_main_context_new();
-  g_main_context_push_thread_default(ctx);
-  GCancellable* cancellable = g_cancellable_new();
-  auto* c = new Connecting;
-  c->shared = shared;
-  if (shared) {
-    g_bus_get(G_BUS_TYPE_SESSION, cancellable, connected, c);
-  } else {
-    auto flags = static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                   G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
-    g_dbus_connection_new_for_address(address.c_str(), flags, nullptr, cancellable, connected, c);
-  }
-  bool inTime = iterateUntil(ctx, c->done, ms);
-  if (!inTime) {
-    g_cancellable_cancel(cancellable);
-    iterateUntil(ctx, c->done, 1000);  // a cancelled attempt reports back at once
-  }
-  g_main_context_pop_thread_default(ctx);
-  g_object_unref(cancellable);
-  GDBusConnection* connection = nullptr;
-  if (c->done) {
-    if (inTime) connection = c->connection;
-    else if (c->connection) g_object_unref(c->connection);
-    delete c;
-    g_main_context_unref(ctx);
-  }
-  // Otherwise the attempt is still out there: its callback may come, so c and ctx stay.
-  return connection;
-}
-
 bool busCall(GDBusConnection* bus, const char* method, GVariant* args, const char* replyType, int ms,
-             GVariant** reply) {
+             GCancellable* cancel, GVariant** reply) {
   GError* error = nullptr;
   *reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                       method, args, G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE, ms, nullptr,
+                                       method, args, G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE, ms, cancel,
                                        &error);
   g_clear_error(&error);
   return *reply != nullptr;
 }
 
 // Whether the Secret Service runs on the bus, starting it when the bus knows how.
-bool serviceRuns(GDBusConnection* bus, SteadyClock::time_point deadline) {
+bool serviceRuns(GDBusConnection* bus, SteadyClock::time_point deadline, GCancellable* cancel) {
   auto left = [&] {
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
     return static_cast<int>(ms > 0 ? ms : 0);
   };
   GVariant* reply = nullptr;
-  if (left() == 0 || !busCall(bus, "NameHasOwner", g_variant_new("(s)", kServiceName), "(b)", left(), &reply))
+  if (left() == 0 || !busCall(bus, "NameHasOwner", g_variant_new("(s)", kServiceName), "(b)", left(), cancel, &reply))
     return false;
   gboolean owned = FALSE;
   g_variant_get(reply, "(b)", &owned);
   g_variant_unref(reply);
   if (owned) return true;
-  if (left() == 0 || !busCall(bus, "ListActivatableNames", nullptr, "(as)", left(), &reply)) return false;
+  if (left() == 0 || !busCall(bus, "ListActivatableNames", nullptr, "(as)", left(), cancel, &reply)) return false;
   bool startable = false;
   GVariantIter* names = nullptr;
   const gchar* name = nullptr;
@@ -128,24 +78,69 @@ bool serviceRuns(GDBusConnection* bus, SteadyClock::time_point deadline) {
   g_variant_iter_free(names);
   g_variant_unref(reply);
   if (!startable || left() == 0) return false;
-  if (!busCall(bus, "StartServiceByName", g_variant_new("(su)", kServiceName, 0u), "(u)", left(), &reply))
+  if (!busCall(bus, "StartServiceByName", g_variant_new("(su)", kServiceName, 0u), "(u)", left(), cancel, &reply))
     return false;
   g_variant_unref(reply);
   return true;
 }
+
+enum class Op { Lookup, Store, Remove };
 }  // namespace
 
 struct SecretServiceStore::Impl {
+  enum class State { Opening, Open, Unavailable };
+  struct Job {
+    std::uint64_t id = 0;
+    Op op = Op::Lookup;
+    std::string key, value;
+  };
+  struct Answer {
+    std::uint64_t id = 0;
+    bool ok = false;
+    std::optional<std::string> value;
+  };
+  struct Waiting {
+    Found found;
+    Done done;
+  };
+
+  // Set before the thread starts, then only read.
+  std::string appName, address;
+  Waits waits;
+  SteadyClock::time_point openDeadline;
+  GCancellable* cancel = g_cancellable_new();  // cancelled once: when giving up or closing
+
+  // The thread's own.
   GDBusConnection* bus = nullptr;
   SecretService* service = nullptr;
   SecretSchema* schema = nullptr;
-  std::string appName;
+
+  // Shared with the thread.
+  mutable std::mutex mu;
+  std::condition_variable wake;
+  State state = State::Opening;
+  bool stopping = false;
+  std::deque<Job> jobs;
+  std::optional<SteadyClock::time_point> callStarted;  // of the call under way
+  std::vector<Answer> answers;
+
+  // The caller's thread only.
+  std::map<std::uint64_t, Waiting> waiting;
+  std::uint64_t nextId = 1;
+
+  std::thread thread;
 
   ~Impl() {
-    if (schema) secret_schema_unref(schema);
-    if (service) g_object_unref(service);
-    if (bus) g_object_unref(bus);
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      stopping = true;
+    }
+    g_cancellable_cancel(cancel);
+    wake.notify_all();
+    if (thread.joinable()) thread.join();
+    g_object_unref(cancel);
   }
+
   // The attributes naming one item; the strings must outlive the table.
   GHashTable* attributes(const std::string& key) const {
     GHashTable* t = g_hash_table_new(g_str_hash, g_str_equal);
@@ -153,75 +148,234 @@ struct SecretServiceStore::Impl {
     g_hash_table_insert(t, const_cast<char*>("key"), const_cast<char*>(key.c_str()));
     return t;
   }
+
+  // --- The store's thread ---
+
+  bool openService() {
+    // Look on a connection of our own first: the process-wide one, which libsecret
+    // uses, cannot be abandoned half-made, and it would end the game when the bus goes away.
+    GError* error = nullptr;
+    auto flags = static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                   G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
+    GDBusConnection* probe = g_dbus_connection_new_for_address_sync(address.c_str(), flags, nullptr, cancel, &error);
+    g_clear_error(&error);
+    if (!probe) return false;
+    bool runs = serviceRuns(probe, openDeadline, cancel);
+    g_object_unref(probe);
+    if (!runs) return false;
+    bus = g_bus_get_sync(G_BUS_TYPE_SESSION, cancel, &error);
+    g_clear_error(&error);
+    if (!bus) return false;
+    g_dbus_connection_set_exit_on_close(bus, FALSE);
+    service = secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_NONE, cancel, &error);
+    g_clear_error(&error);
+    if (!service) return false;
+    g_dbus_proxy_set_default_timeout(G_DBUS_PROXY(service), static_cast<gint>(waits.callMs));
+    std::string schemaName = appName + ".Credential";
+    schema = secret_schema_new(schemaName.c_str(), SECRET_SCHEMA_NONE, "application", SECRET_SCHEMA_ATTRIBUTE_STRING,
+                               "key", SECRET_SCHEMA_ATTRIBUTE_STRING, nullptr);
+    return true;
+  }
+
+  Answer perform(const Job& job) {
+    Answer a{job.id, false, std::nullopt};
+    GHashTable* attrs = attributes(job.key);
+    GError* error = nullptr;
+    switch (job.op) {
+      case Op::Lookup: {
+        SecretValue* value = secret_service_lookup_sync(service, schema, attrs, cancel, &error);
+        if (value) {
+          gsize length = 0;
+          const gchar* bytes = secret_value_get(value, &length);
+          if (bytes && length <= kMaxValueBytes) a.value = std::string(bytes, length);
+          secret_value_unref(value);
+        }
+        a.ok = error == nullptr;
+        break;
+      }
+      case Op::Store: {
+        SecretValue* secret = secret_value_new(job.value.data(), static_cast<gssize>(job.value.size()), "text/plain");
+        std::string label = appName + ": " + job.key;
+        a.ok = secret_service_store_sync(service, schema, attrs, SECRET_COLLECTION_DEFAULT, label.c_str(), secret,
+                                         cancel, &error);
+        secret_value_unref(secret);
+        break;
+      }
+      case Op::Remove:
+        secret_service_clear_sync(service, schema, attrs, cancel, &error);
+        a.ok = error == nullptr;  // false without an error only means there was nothing to clear
+        break;
+    }
+    g_hash_table_unref(attrs);
+    g_clear_error(&error);
+    return a;
+  }
+
+  void run() {
+    bool opened = openService();
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      if (state == State::Opening) state = opened ? State::Open : State::Unavailable;
+    }
+    wake.notify_all();
+    for (;;) {
+      Job job;
+      {
+        std::unique_lock<std::mutex> lock(mu);
+        wake.wait(lock, [&] { return stopping || state != State::Open || !jobs.empty(); });
+        if (stopping || state != State::Open) break;
+        job = std::move(jobs.front());
+        jobs.pop_front();
+        callStarted = SteadyClock::now();
+      }
+      Answer a = perform(job);
+      {
+        std::lock_guard<std::mutex> lock(mu);
+        callStarted.reset();
+        if (state == State::Open) answers.push_back(std::move(a));
+      }
+      wake.notify_all();
+    }
+    if (schema) secret_schema_unref(schema);
+    if (service) g_object_unref(service);
+    if (bus) g_object_unref(bus);
+  }
+
+  // --- The caller's thread ---
+
+  // Under mu. What is on its way is cancelled; every call fails from now on.
+  void giveUp() {
+    state = State::Unavailable;
+    jobs.clear();
+    g_cancellable_cancel(cancel);
+    wake.notify_all();
+  }
+
+  void ask(Job job, Waiting w) {
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      if (state != State::Unavailable) {
+        job.id = nextId++;
+        waiting.emplace(job.id, std::move(w));
+        jobs.push_back(std::move(job));
+        wake.notify_all();
+        return;
+      }
+    }
+    fail(w);
+  }
+
+  static void fail(const Waiting& w) {
+    if (w.found) w.found(std::nullopt);
+    if (w.done) w.done(false);
+  }
+
+  void answer(std::uint64_t id, bool ok, std::optional<std::string> value) {
+    auto it = waiting.find(id);
+    if (it == waiting.end()) return;
+    Waiting w = std::move(it->second);
+    waiting.erase(it);  // before the callback, which may ask again
+    if (w.found) w.found(std::move(value));
+    if (w.done) w.done(ok);
+  }
+
+  // Gives up on a service that has kept the run waiting too long; true when it did now.
+  bool giveUpWhenLate() {
+    auto now = SteadyClock::now();
+    bool late = (state == State::Opening && now >= openDeadline) ||
+                (state == State::Open && callStarted && now - *callStarted >= millis(waits.callMs));
+    if (late) giveUp();
+    return late;
+  }
+
+  void deliver() {
+    std::vector<Answer> got;
+    bool unavailable = false, late = false;
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      late = giveUpWhenLate();
+      got.swap(answers);
+      unavailable = state == State::Unavailable;
+    }
+    if (late)
+      std::fprintf(stderr, "The desktop's keyring did not answer in time; it is not asked again in this run\n");
+    for (auto& a : got) answer(a.id, a.ok, std::move(a.value));
+    while (unavailable && !waiting.empty()) {
+      auto it = waiting.begin();
+      Waiting w = std::move(it->second);
+      waiting.erase(it);
+      fail(w);
+    }
+  }
 };
 
-std::unique_ptr<SecretServiceStore> SecretServiceStore::open(const std::string& appName, double waitMs) {
+std::unique_ptr<SecretServiceStore> SecretServiceStore::open(const std::string& appName, Waits waits) {
   std::string address = sessionBusAddress();
-  if (address.empty() || appName.empty() || waitMs <= 0) return nullptr;
-  auto deadline = SteadyClock::now() + std::chrono::milliseconds(static_cast<long>(waitMs));
-  // Look on a connection of our own first: the process-wide one cannot be abandoned
-  // half-made, and it would end the game when the bus goes away.
-  GDBusConnection* probe = connectWithin(address, false, static_cast<unsigned>(waitMs));
-  if (!probe) return nullptr;
-  bool runs = serviceRuns(probe, deadline);
-  g_object_unref(probe);
-  if (!runs) return nullptr;
+  if (address.empty() || appName.empty() || waits.openMs <= 0) return nullptr;
   auto impl = std::make_unique<Impl>();
   impl->appName = appName;
-  impl->bus = connectWithin(address, true, static_cast<unsigned>(waitMs));
-  if (!impl->bus) return nullptr;
-  g_dbus_connection_set_exit_on_close(impl->bus, FALSE);
-  GError* error = nullptr;
-  impl->service = secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_NONE, nullptr, &error);
-  g_clear_error(&error);
-  if (!impl->service) return nullptr;
-  g_dbus_proxy_set_default_timeout(G_DBUS_PROXY(impl->service), kCallTimeoutMs);
-  std::string schemaName = appName + ".Credential";
-  impl->schema = secret_schema_new(schemaName.c_str(), SECRET_SCHEMA_NONE, "application", SECRET_SCHEMA_ATTRIBUTE_STRING,
-                                   "key", SECRET_SCHEMA_ATTRIBUTE_STRING, nullptr);
+  impl->address = address;
+  impl->waits = waits;
+  impl->openDeadline = SteadyClock::now() + millis(waits.openMs);
+  Impl* i = impl.get();
+  impl->thread = std::thread([i] { i->run(); });
   return std::unique_ptr<SecretServiceStore>(new SecretServiceStore(std::move(impl)));
 }
 
 SecretServiceStore::SecretServiceStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SecretServiceStore::~SecretServiceStore() = default;
 
-std::optional<std::string> SecretServiceStore::get(const std::string& key) {
-  GHashTable* attrs = impl_->attributes(key);
-  GError* error = nullptr;
-  SecretValue* value = secret_service_lookup_sync(impl_->service, impl_->schema, attrs, nullptr, &error);
-  g_hash_table_unref(attrs);
-  g_clear_error(&error);
-  if (!value) return std::nullopt;
-  gsize length = 0;
-  const gchar* bytes = secret_value_get(value, &length);
-  std::optional<std::string> out;
-  if (bytes && length <= kMaxValueBytes) out = std::string(bytes, length);
-  secret_value_unref(value);
-  return out;
+void SecretServiceStore::lookup(const std::string& key, Found found) {
+  if (!acceptable(key, {})) {
+    if (found) found(std::nullopt);
+    return;
+  }
+  impl_->ask({0, Op::Lookup, key, {}}, {std::move(found), nullptr});
 }
 
-bool SecretServiceStore::set(const std::string& key, const std::string& value) {
-  if (!acceptable(key, value)) return false;
-  GHashTable* attrs = impl_->attributes(key);
-  SecretValue* secret = secret_value_new(value.data(), static_cast<gssize>(value.size()), "text/plain");
-  std::string label = impl_->appName + ": " + key;
-  GError* error = nullptr;
-  gboolean ok = secret_service_store_sync(impl_->service, impl_->schema, attrs, SECRET_COLLECTION_DEFAULT,
-                                          label.c_str(), secret, nullptr, &error);
-  secret_value_unref(secret);
-  g_hash_table_unref(attrs);
-  g_clear_error(&error);
-  return ok;
+void SecretServiceStore::store(const std::string& key, const std::string& value, Done done) {
+  if (!acceptable(key, value)) {
+    if (done) done(false);
+    return;
+  }
+  impl_->ask({0, Op::Store, key, value}, {nullptr, std::move(done)});
 }
 
-bool SecretServiceStore::erase(const std::string& key) {
-  GHashTable* attrs = impl_->attributes(key);
-  GError* error = nullptr;
-  secret_service_clear_sync(impl_->service, impl_->schema, attrs, nullptr, &error);
-  g_hash_table_unref(attrs);
-  bool ok = error == nullptr;  // false without an error only means there was nothing to clear
-  g_clear_error(&error);
-  return ok;
+void SecretServiceStore::remove(const std::string& key, Done done) {
+  if (!acceptable(key, {})) {
+    if (done) done(true);  // no such key can be stored
+    return;
+  }
+  impl_->ask({0, Op::Remove, key, {}}, {nullptr, std::move(done)});
+}
+
+void SecretServiceStore::poll() { impl_->deliver(); }
+
+bool SecretServiceStore::busy() const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  return impl_->state == Impl::State::Opening || !impl_->waiting.empty();
+}
+
+bool SecretServiceStore::available() const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  return impl_->state != Impl::State::Unavailable;
+}
+
+void SecretServiceStore::finish(double ms) {
+  Impl& i = *impl_;
+  auto deadline = SteadyClock::now() + millis(ms);
+  for (;;) {
+    i.deliver();
+    if (i.waiting.empty()) return;
+    std::unique_lock<std::mutex> lock(i.mu);
+    if (SteadyClock::now() >= deadline) {
+      i.giveUp();
+      lock.unlock();
+      i.deliver();
+      return;
+    }
+    i.wake.wait_until(lock, std::min(deadline, SteadyClock::now() + std::chrono::milliseconds(20)));
+  }
 }
 
 }  // namespace platform
