@@ -1,4 +1,6 @@
 #pragma once
+// Stores for tests of what the game does with the desktop's keyring.
+//
 // A desktop keyring in memory for tests, kept by the test so that every "run" it opens
 // sees the same items. Like the real one it answers at a later poll(), in the order
 // asked, and it can refuse writes (a locked or read-only keyring), hold its answers (one
@@ -75,6 +77,12 @@ class FakeKeyring : public platform::CredentialStore {
   }
   std::shared_ptr<FakeKeyringState> state_;
   std::deque<Call> queue_;
+};
+
+// A store that keeps nothing new: a locked keyring with no file of our own behind it.
+class RefusingCredentialStore : public platform::MemoryCredentialStore {
+ public:
+  bool set(const std::string&, const std::string&) override { return false; }
 };
 
 // The store a desktop run gets, with this fake for the keyring and the sealed file in dir.

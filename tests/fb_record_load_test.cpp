@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "fake_keyring.h"
 #include "online/fb_utils.h"
 #include "stored_credentials.h"
 #include "test_support.h"
@@ -132,6 +133,42 @@ TEST_F(FbRecordTest, APlainTokenInTheRecordMovesToTheStore) {
   EXPECT_EQ(saved.find(token), std::string::npos) << saved;
   EXPECT_EQ(saved.find("fb_access_token"), std::string::npos);
   EXPECT_EQ(readFile(h_->dir().file("credentials.sealed")).find(token), std::string::npos);
+}
+
+// A token an older build left in the file leaves it only once a store has it: with no
+// store to take it the file keeps it as it was (and the console says so once), and a
+// keyring slow to answer finds it still there until it has answered.
+TEST_F(FbRecordTest, APlainTokenLeavesTheFileOnlyOnceAStoreHasIt) {
+  const std::string token = "EAAplain0123456789";
+  const std::string inFile = "fb_access_token=" + token + "~";
+  // A stale command too, so that the load saves the record twice.
+  writeFile(h_->dir().file("fb.txt"), inFile + "fbNumLogin=1~fb_id=77~" + kPhotoPending + at(500));
+  pellimar::config(e());
+  e().setCredentialStore(std::make_unique<RefusingCredentialStore>());
+  testing::internal::CaptureStderr();
+  fb::load();
+  frames(2);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(fb::GetfbSavedData().fbCurrentCommand, fb::NO_COMMAND) << "the record was saved again";
+  EXPECT_NE(readFile(h_->dir().file("fb.txt")).find(inFile), std::string::npos);
+  EXPECT_NE(said.find("it stays there"), std::string::npos) << said;
+  EXPECT_EQ(said.find("it stays there"), said.rfind("it stays there")) << "once: " << said;
+  EXPECT_EQ(said.find(token), std::string::npos);
+
+  // The next start has a keyring, which answers a few frames late.
+  auto keyring = std::make_shared<FakeKeyringState>();
+  keyring->holdsAnswers = true;
+  e().setCredentialStore(desktopStoreWith(keyring, h_->dir().path()));
+  fb::load();
+  frames(3);
+  EXPECT_NE(readFile(h_->dir().file("fb.txt")).find(inFile), std::string::npos) << "not taken yet";
+  keyring->holdsAnswers = false;
+  frames(1);
+  EXPECT_EQ(keyring->items["fb_access_token"], token);
+  const std::string saved = readFile(h_->dir().file("fb.txt"));
+  EXPECT_EQ(saved.find(token), std::string::npos) << saved;
+  EXPECT_NE(saved.find("fbNumStartup=2~"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("fb_id=77~"), std::string::npos) << saved;
 }
 
 }  // namespace

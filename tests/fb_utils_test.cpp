@@ -4,12 +4,21 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
 #include "app/utils_server.h"
 #include "app/remote_setting_values.h"
 #include "app/stash.h"
 #include "online/game_server_command.h"
 #include "online/fb_utils.h"
 #include "fake_game_server.h"
+#include "fake_keyring.h"
+#include "platform/app_identity.h"
+#include "platform/sealed_file_store.h"
+#include "private_session_bus.h"
 #include "social_fixture.h"
 #include "stored_credentials.h"
 
@@ -603,6 +612,91 @@ TEST_F(SocialTest, TheRegistrationLeavesTheTokenOutOverPlainHttp) {
   EXPECT_EQ(r.body.find("ftok"), std::string::npos) << r.body;
   EXPECT_TRUE(GetfbSavedData().fbUploadedToServer);
   plain.stop();
+}
+
+// The player signed in on an earlier run; this start's store is slow to say so. The
+// title's start-up login waits for the answer, and starts only if the title still
+// shows when it comes.
+class LateStoreAnswerTest;
+struct LateStoreAnswer {
+  const char* name;
+  std::function<void(LateStoreAnswerTest&)> meanwhile;
+  bool signsIn;
+};
+
+class LateStoreAnswerTest : public SocialTest, public ::testing::WithParamInterface<LateStoreAnswer> {
+ public:
+  // Starts the game on the title with the store given, as a desktop run does.
+  void startOnTheTitle(std::unique_ptr<platform::CredentialStore> store) {
+    writeFile(h_->dir().file("fb.txt"), "fbNumLogin=1~fb_id=77~fb_first_name=Ada~");
+    registerStandInScene(e());
+    pellimar::config(e());
+    e().setCredentialStore(std::move(store));
+    pellimar::main(e(), recordingServices(log_), "title_screen");
+    fb::network().timeouts.requestMs = 2000;
+  }
+  void leaveTheTitle() {
+    e().scenes().gotoScene("stand_in");
+    settle();
+  }
+};
+
+TEST_P(LateStoreAnswerTest, StartsTheTitlesLoginOnlyWhileTheTitleShows) {
+  auto keyring = std::make_shared<FakeKeyringState>();
+  keyring->items["fb_access_token"] = "EAAB-stored";
+  keyring->holdsAnswers = true;
+  startOnTheTitle(desktopStoreWith(keyring, h_->dir().path()));
+  runMs(600);
+  ASSERT_EQ(e().scenes().currentName(), "title_screen");
+  EXPECT_EQ(events("Called fb_utils.StartupLogin()"), 0) << "nothing is known yet";
+  EXPECT_FALSE(fb::IsLoggedIn());
+  GetParam().meanwhile(*this);
+  keyring->holdsAnswers = false;
+  settle();
+  EXPECT_TRUE(fb::IsLoggedIn()) << "the token is known either way";
+  EXPECT_EQ(events("Called fb_utils.StartupLogin()"), GetParam().signsIn ? 1 : 0);
+  EXPECT_EQ(events("FB login successful"), GetParam().signsIn ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, LateStoreAnswerTest,
+    ::testing::Values(LateStoreAnswer{"TheTitleStillShows", [](LateStoreAnswerTest&) {}, true},
+                      LateStoreAnswer{"ThePlayerHasMovedOn", [](LateStoreAnswerTest& t) { t.leaveTheTitle(); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A Secret Service that takes its name on the session bus and never answers: start-up
+// and the frames go on, and once the wait for it is over the token an earlier run kept
+// in the sealed file signs the player in.
+TEST_F(LateStoreAnswerTest, AKeyringThatNeverAnswersHoldsNoFrameUpAndTheSealedFileServes) {
+  PrivateSessionBus bus;
+  ASSERT_FALSE(bus.address().empty()) << "dbus-daemon is needed (scripts/install-deps.sh installs it)";
+  SilentSecretService silent(bus.address());
+  ASSERT_TRUE(silent.ownsTheName());
+  TempDir config;
+  env_.set("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str());
+  env_.set("XDG_RUNTIME_DIR", nullptr);
+  env_.set("XDG_CONFIG_HOME", config.path().c_str());
+  const std::string app = platform::appIdentity().title;
+  ASSERT_TRUE(platform::SealedFileStore(h_->dir().file("credentials.sealed"), config.file(app + "/credentials.key"))
+                  .set("fb_access_token", "EAAB-sealed"));
+
+  startOnTheTitle(platform::openCredentialStore(
+      {.appName = app, .documentsDir = h_->dir().path(), .secretServiceWaitMs = 3000}));
+  EXPECT_TRUE(e().credentials().busy()) << "start-up did not wait for the keyring";
+  int framesWhileWaiting = 0;
+  auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (e().credentials().busy() && std::chrono::steady_clock::now() < bound) {
+    e().frame();
+    ++framesWhileWaiting;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_FALSE(e().credentials().busy()) << "the keyring is given up within the bound";
+  EXPECT_GT(framesWhileWaiting, 30);
+  EXPECT_EQ(e().credentials().kind(), platform::CredentialStore::Kind::SealedFile);
+  EXPECT_EQ(e().scenes().currentName(), "title_screen");
+  ASSERT_TRUE(until([&] { return events("FB login successful") == 1; }));
+  EXPECT_EQ(events("Called fb_utils.StartupLogin()"), 1);
+  EXPECT_TRUE(fb::IsLoggedIn());
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/saved_record_format.h"
+#include "fake_keyring.h"
 #include "fake_microblog_routes.h"
 #include "fake_server.h"
 #include "online/microblog.h"
@@ -361,6 +363,46 @@ TEST_F(MicroblogTest, APlainPairInTheRecordMovesToTheCredentialStore) {
   EXPECT_EQ(fake.statuses(), std::vector<std::string>{"from an older install"});
   EXPECT_EQ(numTweets(), 4);
   EXPECT_TRUE(framesUntil([&] { return following(); }, 100));
+}
+
+TEST_F(MicroblogTest, APlainPairNoStoreTakesStaysInTheRecordAndStillSigns) {
+  writeFile(h_->dir().file("twitter.txt"), "numTweets=3~access_token=4242-olderBuild~access_token_secret=s3cr3tOfOld~");
+  fake.addAccessToken("4242-olderBuild", "s3cr3tOfOld");
+  e().setCredentialStore(std::make_unique<RefusingCredentialStore>());
+  testing::internal::CaptureStderr();
+  Twitter::load();
+  size_t urls = platform::openedURLs().size();
+  post("still signed in");
+  ASSERT_TRUE(waitForOutcome());
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(outcomes, std::vector<std::string>{"success"});
+  EXPECT_EQ(platform::openedURLs().size(), urls) << "no new sign-in";
+  EXPECT_EQ(numTweets(), 4);
+  const std::string saved = readFile(h_->dir().file("twitter.txt"));
+  EXPECT_NE(saved.find("access_token=4242-olderBuild~"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("access_token_secret=s3cr3tOfOld~"), std::string::npos) << saved;
+  EXPECT_NE(said.find("it stays there"), std::string::npos) << said;
+  EXPECT_EQ(said.find("it stays there"), said.rfind("it stays there")) << "once: " << said;
+  EXPECT_EQ(said.find("s3cr3t"), std::string::npos);
+}
+
+TEST_F(MicroblogTest, APostMadeBeforeTheStoreAnswersWaitsForItsPair) {
+  fake.addAccessToken("4242-signedInBefore", "s3cr3tOfBefore");
+  auto keyring = std::make_shared<FakeKeyringState>();
+  keyring->items["microblog_token_pair"] = "oauth_token=4242-signedInBefore&oauth_token_secret=s3cr3tOfBefore";
+  keyring->holdsAnswers = true;
+  e().setCredentialStore(desktopStoreWith(keyring, h_->dir().path()));
+  Twitter::load();
+  size_t urls = platform::openedURLs().size();
+  post("after a slow keyring");
+  frames(5);
+  EXPECT_TRUE(outcomes.empty());
+  EXPECT_EQ(server.requestCount(), 0u) << "neither a post nor a sign-in before the store has answered";
+  keyring->holdsAnswers = false;
+  ASSERT_TRUE(waitForOutcome());
+  EXPECT_EQ(outcomes, std::vector<std::string>{"success"});
+  EXPECT_EQ(platform::openedURLs().size(), urls) << "signed in already";
+  EXPECT_EQ(fake.statuses(), std::vector<std::string>{"after a slow keyring"});
 }
 
 TEST_F(MicroblogTest, AMissingConsumerSettingShowsTheErrorOnceAndEveryPostFails) {
