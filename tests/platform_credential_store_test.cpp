@@ -1,5 +1,6 @@
 // The token stores: what each keeps, what the sealed file shows on disk, damage that
-// must read as "signed out", and which store a run gets.
+// must read as "signed out", files others could read that must lose nothing, what a
+// keyring does not keep, and which store a run gets.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>

@@ -1,7 +1,8 @@
 #pragma once
 // What the microblog client keeps between runs: the record "twitter.txt" (statuses
 // posted, the follow done) and the player's access token pair. The pair is a
-// credential: it lives in the credential store only, never in the record file.
+// credential: it lives in the credential store, and is never written to the record
+// file (a pair an older build left there stays only until the store has it).
 #include <functional>
 #include <optional>
 #include <string>
