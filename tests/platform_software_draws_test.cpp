@@ -98,6 +98,10 @@ class SoftwareDrawsTest : public ::testing::TestWithParam<Case> {
     for (auto* t : targets_) SDL_FreeSurface(t);
   }
 
+  void useBudget(std::size_t bytes) {
+    draws_ = std::make_unique<platform::SoftwareDraws>(ours_, targets_[1]->format->format, targets_[1], bytes);
+  }
+
   void frame(const std::vector<Draw>& draws) {
     SDL_SetRenderDrawColor(bare_, 0, 0, 0, 255);
     SDL_RenderClear(bare_);
@@ -140,14 +144,19 @@ class SoftwareDrawsTest : public ::testing::TestWithParam<Case> {
   std::vector<std::shared_ptr<platform::Texture>> oursTextures_;
 };
 
-// Three frames: a turn seen for the first time is worked out in part, the second time
-// it is kept, the third time the kept one is drawn.
+// Three frames: a picture seen for the first time is worked out where it shows, the
+// second time it is kept, the third time the kept one is drawn. With no room for copies
+// at all, every frame is worked out where it shows.
 TEST_P(SoftwareDrawsTest, DrawsWhatSdlDraws) {
   std::vector<Draw> draws = {kBackdrop};
   draws.insert(draws.end(), GetParam().draws.begin(), GetParam().draws.end());
-  for (int f = 1; f <= 3; ++f) {
-    frame(draws);
-    EXPECT_EQ(difference(), "") << "frame " << f;
+  for (std::size_t budget : {platform::kKeptCopiesBudget, std::size_t{0}}) {
+    useBudget(budget);
+    for (int f = 1; f <= 3; ++f) {
+      frame(draws);
+      EXPECT_EQ(difference(), "") << "frame " << f << ", budget " << budget;
+    }
+    EXPECT_LE(draws_->keptBytes(), budget);
   }
 }
 
@@ -184,6 +193,54 @@ INSTANTIATE_TEST_SUITE_P(
                                       {0, {}, {80, 20, 40, 40}, 0, SDL_FLIP_NONE, kFull},
                                       {0, {}, {120, 60, 64, 64}, 0, SDL_FLIP_NONE, kFull}}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Copies never take more than their budget, however many large sizes are drawn: the
+// least recently drawn go first, and a picture too large for the budget on its own is
+// drawn without a copy. A picture whose size changes every frame, as a pulse does, is
+// not kept at each size. What shows stays SDL's.
+TEST_F(SoftwareDrawsTest, KeptCopiesStayWithinTheBudget) {
+  constexpr std::size_t kBudget = 150 * 1024;
+  useBudget(kBudget);
+  struct Phase {
+    const char* name;
+    int frames;
+    std::vector<Draw> (*draws)(int frame);
+    bool nothingKept;  // at its end, once the earlier phases' copies have gone unused long enough
+  } phases[] = {
+      {"many large sizes, held still", 4,
+       [](int) {
+         std::vector<Draw> d{kBackdrop};
+         for (int i = 0; i < 12; ++i)
+           d.push_back({0, {}, {-40.0f + 7 * i, -30.0f + 5 * i, 150.0f + 9 * i, 120.0f + 7 * i}, i % 3 ? 0.0 : 20.0 + i,
+                        SDL_FLIP_NONE, i % 2 ? kTinted : kFull});
+         return d;
+       },
+       false},
+      {"one picture larger than the budget", 3,
+       [](int) {
+         return std::vector<Draw>{kBackdrop, {0, {}, {-150, -100, 500, 400}, 0, SDL_FLIP_NONE, kTinted},
+                                  {3, {}, {-120, -160, 440, 470}, 33, SDL_FLIP_NONE, kFull}};
+       },
+       false},
+      {"a pulse", 40,
+       [](int f) {
+         float s = 80.0f + 4.0f * f;
+         return std::vector<Draw>{{0, {}, {100 - s / 2, 75 - s / 2, s, s}, 0, SDL_FLIP_NONE, kFull},
+                                  {3, {}, {100 - s / 2, 75 - s / 3, s, s / 1.5f}, 15, SDL_FLIP_NONE, kTinted}};
+       },
+       true},
+  };
+  for (const Phase& p : phases) {
+    for (int f = 0; f < p.frames; ++f) {
+      frame(p.draws(f));
+      EXPECT_EQ(difference(), "") << p.name << ", frame " << f;
+      EXPECT_LE(draws_->keptBytes(), kBudget) << p.name << ", frame " << f;
+    }
+    if (p.nothingKept) {
+      EXPECT_EQ(draws_->keptBytes(), 0u) << p.name;
+    }
+  }
+}
 
 // A picture that moves a little every frame is never kept, and one that stops is.
 TEST_F(SoftwareDrawsTest, MovingThenStillPicturesMatch) {

@@ -5,6 +5,7 @@
 
 #include "platform/renderer.h"
 #include "platform/software_blends.h"
+#include "platform/stretched_pixels.h"
 #include "platform/turned_pixels.h"
 
 namespace platform {
@@ -40,20 +41,68 @@ SDL_Surface* plainView(SDL_Surface* s) {
   return v;
 }
 
-template <class Map>
-void dropUnused(Map& m, long oldest) {
-  for (auto it = m.begin(); it != m.end();) it = it->second.lastFrame < oldest ? m.erase(it) : std::next(it);
-}
-
 }  // namespace
 
-SoftwareDraws::SoftwareDraws(SDL_Renderer* r, Uint32 targetFormat, SDL_Surface* target)
-    : r_(r), targetFormat_(target ? target->format->format : targetFormat), target_(target) {
+SoftwareDraws::SoftwareDraws(SDL_Renderer* r, Uint32 targetFormat, SDL_Surface* target, std::size_t keptBudget)
+    : r_(r), targetFormat_(target ? target->format->format : targetFormat), target_(target), keptBudget_(keptBudget) {
   // Unknown, first layers are read back in a format that converts to any other exactly.
   if (targetFormat_ == SDL_PIXELFORMAT_UNKNOWN) targetFormat_ = SDL_PIXELFORMAT_ARGB8888;
 }
 
-SoftwareDraws::~SoftwareDraws() = default;
+SoftwareDraws::~SoftwareDraws() {
+  for (auto& [format, s] : scratchSurfaces_) SDL_FreeSurface(s);
+}
+
+// Whether the entry was seen earlier in this frame or in the one before: a picture that
+// holds still. One seen only further back, or never, changes from frame to frame (a
+// pulse, a tween of its size), and a copy of it would serve no later frame.
+bool SoftwareDraws::seenOn(Kept& k) {
+  bool still = k.lastFrame >= frame_ - 1;
+  k.lastFrame = frame_;
+  return still;
+}
+
+bool SoftwareDraws::makeRoom(std::size_t bytes) {
+  if (bytes > keptBudget_) return false;
+  while (keptBytes_ + bytes > keptBudget_) {
+    // The least recently drawn copy goes; nothing drawn in this frame, which may be in use.
+    Kept* oldest = nullptr;
+    auto consider = [&](auto& m) {
+      for (auto& [key, k] : m)
+        if (k.texture && k.lastFrame < frame_ && (!oldest || k.lastFrame < oldest->lastFrame)) oldest = &k;
+    };
+    consider(scaled_);
+    consider(turnSources_);
+    consider(turned_);
+    consider(layers_);
+    if (!oldest) return false;
+    oldest->texture.reset();
+    keptBytes_ -= oldest->bytes;
+    oldest->bytes = 0;
+  }
+  return true;
+}
+
+void SoftwareDraws::keep(Kept& k, std::shared_ptr<Texture> texture) {
+  if (!texture) return;
+  k.bytes = static_cast<std::size_t>(texture->w) * static_cast<std::size_t>(texture->h) * 4;
+  k.texture = std::move(texture);
+  keptBytes_ += k.bytes;
+}
+
+template <class Map>
+void SoftwareDraws::dropUnused(Map& m) {
+  // A copy goes once unused for a while; a mark of having been seen, after a frame.
+  for (auto it = m.begin(); it != m.end();) {
+    const Kept& k = it->second;
+    if (k.lastFrame >= frame_ - (k.texture ? kKeepFrames : 1)) {
+      ++it;
+      continue;
+    }
+    keptBytes_ -= k.bytes;
+    it = m.erase(it);
+  }
+}
 
 void SoftwareDraws::describe(Texture& t, SDL_Surface* source) {
   if (SDL_QueryTexture(t.tex, &t.format, nullptr, nullptr, nullptr) != 0) return;
@@ -93,11 +142,10 @@ void SoftwareDraws::beginFrame(SDL_Color clear) {
   SDL_RenderGetViewport(r_, &viewport_);
   std::memcpy(&clear_, &clear, 4);
   untouched_ = true;
-  long oldest = frame_ - kKeepFrames;
-  dropUnused(scaled_, oldest);
-  dropUnused(turnSources_, oldest);
-  dropUnused(turned_, oldest);
-  dropUnused(layers_, oldest);
+  dropUnused(scaled_);
+  dropUnused(turnSources_);
+  dropUnused(turned_);
+  dropUnused(layers_);
 }
 
 void SoftwareDraws::copy(Texture& t, SDL_Rect src, const SDL_FRect& dst, double angle, SDL_RendererFlip flip,
@@ -183,7 +231,41 @@ void SoftwareDraws::plainCopy(Texture& t, const SDL_Rect& src, const SDL_FRect& 
   int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
   if (w == src.w && h == src.h) return draw(t, &src, dst, mod, true);
   if (w <= 0 || h <= 0 || w > SDL_MAX_UINT16 || h > SDL_MAX_UINT16) return;  // SDL refuses to scale beyond
-  if (Texture* scaled = scaledCopy(t, src, w, h)) draw(*scaled, nullptr, dst, mod, true);
+  if (Texture* scaled = scaledCopy(t, src, w, h))
+    draw(*scaled, nullptr, dst, mod, true);
+  else
+    scaledWhereShown(t, src, dst, w, h, mod);
+}
+
+void SoftwareDraws::scaledWhereShown(Texture& t, const SDL_Rect& src, const SDL_FRect& dst, int w, int h,
+                                     SDL_Color mod) {
+  // What SDL leaves when it stretches the whole picture and blends it, made only where
+  // it lands on screen.
+  untouched_ = false;
+  SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), w, h}, shown;
+  SDL_Surface* pixels = pixelsOf(t);
+  if (!pixels || !SDL_IntersectRect(&to, &viewport_, &shown)) return;
+  SDL_Surface* part = scratchSurface(t.format, shown.w, shown.h);
+  if (!part) return;
+  stretchWindow(*pixels, src, w, h, {shown.x - to.x, shown.y - to.y, shown.w, shown.h}, static_cast<Uint8*>(part->pixels),
+                part->pitch);
+  const SDL_Rect whole{0, 0, shown.w, shown.h};
+  if (target_ && generalBlend(t.format, *target_->format, mod)) {
+    SDL_RenderFlush(r_);
+    blendModulated(*part, whole, *target_, shown, mod);
+    return;
+  }
+  SDL_Texture* tex = scratch(t.format, shown.w, shown.h);
+  if (!tex || SDL_UpdateTexture(tex, &whole, part->pixels, part->pitch) != 0) return;
+  // Stretching keeps an opaque picture opaque.
+  const bool copy = opaqueAtFull(t, mod);
+  SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
+  SDL_SetTextureAlphaMod(tex, mod.a);
+  SDL_SetTextureBlendMode(tex, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_FRect at{static_cast<float>(shown.x), static_cast<float>(shown.y), static_cast<float>(shown.w),
+               static_cast<float>(shown.h)};
+  SDL_RenderCopyF(r_, tex, &whole, &at);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
 }
 
 void SoftwareDraws::turnedCopy(Texture& t, const SDL_Rect& src, const SDL_FRect& dst, double angle,
@@ -197,44 +279,50 @@ void SoftwareDraws::turnedCopy(Texture& t, const SDL_Rect& src, const SDL_FRect&
   // otherwise it first scales it into a new ARGB picture.
   bool asIs = SDL_PIXELLAYOUT(t.format) == SDL_PACKEDLAYOUT_8888 && SDL_ISPIXELFORMAT_ALPHA(t.format) &&
               src.x == 0 && src.y == 0 && src.w == w && src.h == h && src.w == t.w && src.h == t.h;
-  SDL_Surface* source = asIs ? pixelsOf(t) : turnSource(t, src, w, h);
-  if (!source) return;
   Turn turn = planTurn(w, h, angle, centre, flip & SDL_FLIP_HORIZONTAL, flip & SDL_FLIP_VERTICAL, true);
   SDL_Rect placed{x + turn.box.x, y + turn.box.y, turn.box.w, turn.box.h}, shown;
   if (!SDL_IntersectRect(&placed, &viewport_, &shown)) return;
+  // Nothing when the scaled picture is not kept: then only what the part on screen reads is made.
+  SDL_Surface* source = asIs ? pixelsOf(t) : turnSource(t, src, w, h);
+  if (asIs && !source) return;
   SDL_FRect placedF{static_cast<float>(placed.x), static_cast<float>(placed.y), static_cast<float>(placed.w),
                     static_cast<float>(placed.h)};
 
-  TurnKey key{{t.id, src.x, src.y, src.w, src.h, w, h}, angle, static_cast<int>(flip), centre.x, centre.y};
-  auto it = turned_.find(key);
-  if (it != turned_.end()) {
-    Kept& k = it->second;
-    k.lastFrame = frame_;
-    if (!k.texture) {
-      // Seen in an earlier frame just the same: the picture holds still, keep it turned.
-      SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, placed.w, placed.h, 32, source->format->format);
-      if (!whole) return;
+  Kept& k = turned_[{{t.id, src.x, src.y, src.w, src.h, w, h}, angle, static_cast<int>(flip), centre.x, centre.y}];
+  const bool still = seenOn(k);
+  if (!k.texture && still && source &&
+      makeRoom(static_cast<std::size_t>(placed.w) * static_cast<std::size_t>(placed.h) * 4)) {
+    // Seen just the same a moment ago: the picture holds still, keep it turned.
+    if (SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, placed.w, placed.h, 32, source->format->format)) {
       turnPart(*source, turn, {0, 0, placed.w, placed.h}, static_cast<Uint8*>(whole->pixels), whole->pitch);
-      k.texture = textureOf(whole);
-      if (!k.texture) return;
+      keep(k, textureOf(whole));
     }
-    return draw(*k.texture, nullptr, placedF, mod, false);
   }
-  turned_[key].lastFrame = frame_;
+  if (k.texture) return draw(*k.texture, nullptr, placedF, mod, false);
   // A turn that changes: work out only the part on screen.
   SDL_Rect part{shown.x - placed.x, shown.y - placed.y, shown.w, shown.h};
-  SDL_Texture* tex = scratch(source->format->format, part.w, part.h);
+  SDL_Surface* window = nullptr;
+  SDL_Rect reads{0, 0, w, h};
+  if (!source) {
+    reads = turnReads(turn, part, w, h);
+    if (reads.w <= 0 || reads.h <= 0 || !(window = turnSourceWindow(t, src, w, h, reads))) return;
+  }
+  const SDL_Surface& from = source ? *source : *window;
+  SDL_Texture* tex = scratch(from.format->format, part.w, part.h);
   void* pixels = nullptr;
   int pitch = 0;
   SDL_Rect lock{0, 0, part.w, part.h};
-  if (!tex || SDL_LockTexture(tex, &lock, &pixels, &pitch) != 0) return;
-  turnPart(*source, turn, part, static_cast<Uint8*>(pixels), pitch);
-  SDL_UnlockTexture(tex);
-  SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
-  SDL_SetTextureAlphaMod(tex, mod.a);
-  SDL_FRect to{static_cast<float>(shown.x), static_cast<float>(shown.y), static_cast<float>(shown.w),
-               static_cast<float>(shown.h)};
-  SDL_RenderCopyF(r_, tex, &lock, &to);
+  if (tex && SDL_LockTexture(tex, &lock, &pixels, &pitch) == 0) {
+    turnPart(TurnSource{from, reads.x, reads.y, w, h}, turn, part, static_cast<Uint8*>(pixels),
+             pitch);
+    SDL_UnlockTexture(tex);
+    SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
+    SDL_SetTextureAlphaMod(tex, mod.a);
+    SDL_FRect to{static_cast<float>(shown.x), static_cast<float>(shown.y), static_cast<float>(shown.w),
+                 static_cast<float>(shown.h)};
+    SDL_RenderCopyF(r_, tex, &lock, &to);
+  }
+  if (window) SDL_FreeSurface(window);
 }
 
 void SoftwareDraws::draw(Texture& t, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color mod, bool mayCopy) {
@@ -293,14 +381,10 @@ bool SoftwareDraws::firstLayer(Texture& t, const SDL_Rect* src, const SDL_FRect&
   SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
   SDL_Rect shown;
   if (!SDL_IntersectRect(&to, &viewport_, &shown)) return false;
-  auto it = layers_.find(key);
-  if (it == layers_.end()) {
-    layers_[key].lastFrame = frame_;
-    return false;
-  }
-  Kept& k = it->second;
-  k.lastFrame = frame_;
+  Kept& k = layers_[key];
+  const bool still = seenOn(k);
   if (!k.texture) {
+    if (!still || !makeRoom(static_cast<std::size_t>(shown.w) * static_cast<std::size_t>(shown.h) * 4)) return false;
     drawAsIs(t, src, dst, mod, true);
     // Read in the target's own format, it goes back as a plain copy.
     SDL_Surface* left = SDL_CreateRGBSurfaceWithFormat(0, shown.w, shown.h, 32, targetFormat_);
@@ -309,7 +393,7 @@ bool SoftwareDraws::firstLayer(Texture& t, const SDL_Rect* src, const SDL_FRect&
       SDL_FreeSurface(left);
       return true;
     }
-    k.texture = textureOf(left);
+    keep(k, textureOf(left));
     if (k.texture) SDL_SetTextureBlendMode(k.texture->tex, SDL_BLENDMODE_NONE);
     return true;
   }
@@ -321,22 +405,23 @@ bool SoftwareDraws::firstLayer(Texture& t, const SDL_Rect* src, const SDL_FRect&
 
 Texture* SoftwareDraws::scaledCopy(Texture& t, const SDL_Rect& src, int w, int h) {
   Kept& k = scaled_[{t.id, src.x, src.y, src.w, src.h, w, h}];
-  k.lastFrame = frame_;
-  if (!k.texture) {
+  const bool still = seenOn(k);
+  if (!k.texture && still && makeRoom(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4)) {
     // What SDL stretches into a picture of the drawn size before it blends that.
     SDL_Surface* pixels = pixelsOf(t);
     SDL_Surface* s = pixels ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, t.format) : nullptr;
     if (!s) return nullptr;
     SDL_SoftStretchLinear(pixels, &src, s, nullptr);
-    k.texture = textureOf(s);
+    keep(k, textureOf(s));
   }
   return k.texture.get();
 }
 
 SDL_Surface* SoftwareDraws::turnSource(Texture& t, const SDL_Rect& src, int w, int h) {
   Kept& k = turnSources_[{t.id, src.x, src.y, src.w, src.h, w, h}];
-  k.lastFrame = frame_;
+  const bool still = seenOn(k);
   if (k.texture) return k.texture->pixels;
+  if (!still || !makeRoom(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4)) return nullptr;
   SDL_Surface* pixels = pixelsOf(t);
   SDL_Surface* view = pixels ? plainView(pixels) : nullptr;
   SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -360,10 +445,32 @@ SDL_Surface* SoftwareDraws::turnSource(Texture& t, const SDL_Rect& src, int w, i
   }
   if (view) SDL_FreeSurface(view);
   if (!argb) return nullptr;
-  k.texture = std::make_shared<Texture>();
-  k.texture->pixels = argb;
-  k.texture->w = w;
-  k.texture->h = h;
+  auto kept = std::make_shared<Texture>();
+  kept->pixels = argb;
+  kept->w = w;
+  kept->h = h;
+  keep(k, kept);
+  return argb;
+}
+
+SDL_Surface* SoftwareDraws::turnSourceWindow(Texture& t, const SDL_Rect& src, int w, int h, const SDL_Rect& window) {
+  // The window of what turnSource makes whole: stretched in the texture's own format,
+  // then converted.
+  SDL_Surface* pixels = pixelsOf(t);
+  SDL_Surface* argb = pixels ? SDL_CreateRGBSurfaceWithFormat(0, window.w, window.h, 32, SDL_PIXELFORMAT_ARGB8888)
+                             : nullptr;
+  if (!argb || t.format == SDL_PIXELFORMAT_ARGB8888) {
+    if (argb) stretchWindow(*pixels, src, w, h, window, static_cast<Uint8*>(argb->pixels), argb->pitch);
+    return argb;
+  }
+  SDL_Surface* own = scratchSurface(t.format, window.w, window.h);
+  if (!own) {
+    SDL_FreeSurface(argb);
+    return nullptr;
+  }
+  stretchWindow(*pixels, src, w, h, window, static_cast<Uint8*>(own->pixels), own->pitch);
+  SDL_ConvertPixels(window.w, window.h, t.format, own->pixels, own->pitch, SDL_PIXELFORMAT_ARGB8888, argb->pixels,
+                    argb->pitch);
   return argb;
 }
 
@@ -395,6 +502,17 @@ SDL_Texture* SoftwareDraws::scratch(Uint32 format, int w, int h) {
     t = grown;
   }
   return t->tex;
+}
+
+SDL_Surface* SoftwareDraws::scratchSurface(Uint32 format, int w, int h) {
+  SDL_Surface*& s = scratchSurfaces_[format];
+  if (!s || s->w < w || s->h < h) {
+    SDL_Surface* grown = SDL_CreateRGBSurfaceWithFormat(0, std::max(w, s ? s->w : 0), std::max(h, s ? s->h : 0), 32, format);
+    if (!grown) return nullptr;
+    if (s) SDL_FreeSurface(s);
+    s = grown;
+  }
+  return s;
 }
 
 }  // namespace platform

@@ -1,14 +1,16 @@
 #pragma once
 // Draws on SDL's software renderer, pixel for pixel what SDL draws for the same calls,
-// without redoing each frame what the frame before did the same way: a picture scaled
-// to its drawn size is kept, a turned picture that holds still is kept, a turn that
-// changes is worked out only where it lands on screen, opaque pictures and rectangles
+// without redoing each frame what the frame before did the same way: a picture that
+// holds still at its drawn size is kept scaled, a turned picture that holds still is
+// kept turned, a picture whose size or turn changes is worked out only where it lands
+// on screen, opaque pictures and rectangles
 // drawn at full strength are copied or filled instead of blended, the first picture
 // blended over the cleared screen is kept blended, and, on a target that may be
 // written directly, tints, fades and see-through rectangles are blended here with
 // SDL's own arithmetic.
 #include <SDL.h>
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -17,11 +19,18 @@ namespace platform {
 
 struct Texture;
 
+// What the kept copies may take together, in bytes. Copies are let go least recently
+// drawn first to make room; a copy that would not fit even then is not kept, its
+// picture is worked out where it shows each time. Room for what the busiest screens
+// keep at 1080 x 1920.
+constexpr std::size_t kKeptCopiesBudget = 96u << 20;
+
 class SoftwareDraws {
  public:
   // targetFormat: the pixel format of the target, when known; target: the surface the
   // renderer draws on, when it may be written directly.
-  SoftwareDraws(SDL_Renderer* r, Uint32 targetFormat, SDL_Surface* target = nullptr);
+  SoftwareDraws(SDL_Renderer* r, Uint32 targetFormat, SDL_Surface* target = nullptr,
+                std::size_t keptBudget = kKeptCopiesBudget);
   ~SoftwareDraws();
   SoftwareDraws(const SoftwareDraws&) = delete;
   SoftwareDraws& operator=(const SoftwareDraws&) = delete;
@@ -41,6 +50,8 @@ class SoftwareDraws {
   void beginFrame(SDL_Color clear);
   // Something else was drawn on the target.
   void drawnElsewhere() { untouched_ = false; }
+  // Bytes the kept copies take now.
+  std::size_t keptBytes() const { return keptBytes_; }
 
  private:
   using ScaleKey = std::tuple<unsigned long, int, int, int, int, int, int>;  // texture, source rect, size
@@ -48,15 +59,23 @@ class SoftwareDraws {
   // texture, source rect, destination, modulation, clear colour
   using LayerKey = std::tuple<unsigned long, int, int, int, int, float, float, float, float, Uint32, Uint32>;
   struct Kept {
-    std::shared_ptr<Texture> texture;  // empty: seen once, not kept yet
-    long lastFrame = 0;
+    std::shared_ptr<Texture> texture;  // empty: seen, not kept
+    long lastFrame = -1;  // -1: never seen
+    std::size_t bytes = 0;
   };
 
   void plainCopy(Texture& t, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color mod);
   void turnedCopy(Texture& t, const SDL_Rect& src, const SDL_FRect& dst, double angle, SDL_RendererFlip flip,
                   SDL_Color mod);
   Texture* scaledCopy(Texture& t, const SDL_Rect& src, int w, int h);
+  void scaledWhereShown(Texture& t, const SDL_Rect& src, const SDL_FRect& dst, int w, int h, SDL_Color mod);
   SDL_Surface* turnSource(Texture& t, const SDL_Rect& src, int w, int h);
+  SDL_Surface* turnSourceWindow(Texture& t, const SDL_Rect& src, int w, int h, const SDL_Rect& window);
+  bool seenOn(Kept& k);
+  bool makeRoom(std::size_t bytes);
+  void keep(Kept& k, std::shared_ptr<Texture> texture);
+  template <class Map>
+  void dropUnused(Map& m);
   void draw(Texture& t, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color mod, bool mayCopy);
   void drawAsIs(Texture& t, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color mod, bool mayCopy);
   bool firstLayer(Texture& t, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color mod);
@@ -66,6 +85,7 @@ class SoftwareDraws {
   bool blendHere(Texture& t, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color mod);
   SDL_Surface* pixelsOf(Texture& t);
   SDL_Texture* scratch(Uint32 format, int w, int h);
+  SDL_Surface* scratchSurface(Uint32 format, int w, int h);
   std::shared_ptr<Texture> textureOf(SDL_Surface* s);
 
   SDL_Renderer* r_;
@@ -79,6 +99,8 @@ class SoftwareDraws {
   std::map<TurnKey, Kept> turned_;
   std::map<LayerKey, Kept> layers_;
   std::map<Uint32, std::shared_ptr<Texture>> scratch_;  // by pixel format
+  std::map<Uint32, SDL_Surface*> scratchSurfaces_;  // by pixel format
+  std::size_t keptBudget_, keptBytes_ = 0;
 };
 
 }  // namespace platform

@@ -55,12 +55,13 @@ inline Uint32 blendPixel(const Uint32* r0, const Uint32* r1, int ex, int ey) {
 }
 #endif
 
-// One row of the smooth turn; sdx, sdy step through the source in 16.16.
-template <bool flipX, bool flipY>
-void smoothRow(const SDL_Surface& src, int sdx, int sdy, int icos, int isin, int n, Uint32* out) {
+// One row of the smooth turn; sdx, sdy step through the source in 16.16. A window
+// that is not the whole picture is checked pixel by pixel.
+template <bool flipX, bool flipY, bool windowed>
+void smoothRow(const TurnSource& src, int sdx, int sdy, int icos, int isin, int n, Uint32* out) {
   const int sw = src.w - 1, sh = src.h - 1;
-  const Uint8* base = static_cast<const Uint8*>(src.pixels);
-  const int pitch = src.pitch;
+  const Uint8* base = static_cast<const Uint8*>(src.pixels.pixels);
+  const int pitch = src.pixels.pitch, lastX = src.pixels.w - 1, lastY = src.pixels.h - 1;
   for (int x = 0; x < n; ++x, sdx += icos, sdy += isin) {
     int dx = sdx >> 16, dy = sdy >> 16;
     if (flipX) dx = sw - dx;
@@ -69,8 +70,13 @@ void smoothRow(const SDL_Surface& src, int sdx, int sdy, int icos, int isin, int
       out[x] = 0;
       continue;
     }
-    const Uint32* r0 = reinterpret_cast<const Uint32*>(base + dy * pitch) + dx;
-    const Uint32* r1 = reinterpret_cast<const Uint32*>(base + (dy + 1) * pitch) + dx;
+    const int wx = dx - src.x, wy = dy - src.y;
+    if (windowed && !(wx >= 0 && wy >= 0 && wx < lastX && wy < lastY)) {
+      out[x] = 0;
+      continue;
+    }
+    const Uint32* r0 = reinterpret_cast<const Uint32*>(base + wy * pitch) + wx;
+    const Uint32* r1 = reinterpret_cast<const Uint32*>(base + (wy + 1) * pitch) + wx;
     Uint32 c00 = r0[0], c01 = r0[1], c10 = r1[0], c11 = r1[1];
     if (flipX) {
       std::swap(c00, c01);
@@ -92,28 +98,67 @@ void smoothRow(const SDL_Surface& src, int sdx, int sdy, int icos, int isin, int
   }
 }
 
-void turnQuarter(const SDL_Surface& src, const Turn& t, const SDL_Rect& part, Uint8* out, int outPitch) {
-  // Source steps per box pixel and per box row, in bytes.
-  int bpp = t.flipX ? -4 : 4;
-  int pitch = t.flipY ? -src.pitch : src.pitch;
-  int incX = 0, incY = 0, signX = 1, signY = 1;
+template <bool windowed>
+void smoothRowFlipped(const TurnSource& src, const Turn& t, int sdx, int sdy, int n, Uint32* out) {
+  auto fn = t.flipX ? (t.flipY ? smoothRow<true, true, windowed> : smoothRow<true, false, windowed>)
+                    : (t.flipY ? smoothRow<false, true, windowed> : smoothRow<false, false, windowed>);
+  fn(src, sdx, sdy, t.icos, t.isin, n, out);
+}
+
+// A step through the whole picture in pixels and rows.
+struct Step {
+  long c = 0, r = 0;
+  Step operator+(Step o) const { return {c + o.c, r + o.r}; }
+  Step operator-() const { return {-c, -r}; }
+  Step operator*(long k) const { return {c * k, r * k}; }
+};
+
+// A quarter turn takes box pixel (x, y) from the picture's pixel origin + y * row + x * across.
+struct QuarterSteps {
+  Step origin, across, row;
+};
+
+QuarterSteps quarterSteps(const Turn& t, int w, int h) {
+  const Step pixel = t.flipX ? Step{-1, 0} : Step{1, 0};
+  const Step line = t.flipY ? Step{0, -1} : Step{0, 1};
+  Step across, down;
+  int signX = 1, signY = 1;
   switch (t.quarter) {
-    case 0: incX = bpp; incY = pitch - src.w * incX; break;
-    case 1: incX = -pitch; incY = bpp - incX * src.h; signY = -1; break;
-    case 2: incX = -bpp; incY = -src.w * incX - pitch; signX = signY = -1; break;
-    default: incX = pitch; incY = -incX * src.h - bpp; signX = -1; break;
+    case 0: across = pixel; down = line + -(across * w); break;
+    case 1: across = -line; down = pixel + -(across * h); signY = -1; break;
+    case 2: across = -pixel; down = -(across * w) + -line; signX = signY = -1; break;
+    default: across = line; down = -(across * h) + -pixel; signX = -1; break;
   }
   if (t.flipX) signX = -signX;
   if (t.flipY) signY = -signY;
-  const Uint8* base = static_cast<const Uint8*>(src.pixels);
-  if (signX < 0) base += (src.w - 1) * 4;
-  if (signY < 0) base += (src.h - 1) * src.pitch;
-  const long rowStep = static_cast<long>(t.box.w) * incX + incY;
+  Step origin{signX < 0 ? w - 1 : 0, signY < 0 ? h - 1 : 0};
+  return {origin, across, across * t.box.w + down};
+}
+
+void turnQuarter(const TurnSource& src, const Turn& t, const SDL_Rect& part, Uint8* out, int outPitch) {
+  const QuarterSteps q = quarterSteps(t, src.w, src.h);
+  const int pitch = src.pixels.pitch;
+  const long acrossBytes = q.across.c * 4 + q.across.r * pitch;
+  const Uint8* base = static_cast<const Uint8*>(src.pixels.pixels);
   for (int y = 0; y < part.h; ++y) {
-    const Uint8* sp = base + (part.y + y) * rowStep + static_cast<long>(part.x) * incX;
+    const Step at = q.origin + q.row * (part.y + y) + q.across * part.x;
+    const Uint8* sp = base + (at.r - src.y) * pitch + (at.c - src.x) * 4;
     Uint32* dp = reinterpret_cast<Uint32*>(out + y * outPitch);
-    for (int x = 0; x < part.w; ++x, sp += incX) std::memcpy(dp + x, sp, 4);
+    for (int x = 0; x < part.w; ++x, sp += acrossBytes) std::memcpy(dp + x, sp, 4);
   }
+}
+
+// Where row y of the part starts in the source, in 16.16, as SDL steps to it.
+void rowStart(const Turn& t, const SDL_Rect& part, int y, int& sdx, int& sdy) {
+  const int cx = static_cast<int>(t.centre.x * 65536.0), cy = static_cast<int>(t.centre.y * 65536.0);
+  const int half = 1 << 15;
+  double srcX = (t.box.x + 0 + 0.5 - t.centre.x);
+  double srcY = (t.box.y + (part.y + y) + 0.5 - t.centre.y);
+  sdx = static_cast<int>((t.icos * srcX - t.isin * srcY) + cx - half);
+  sdy = static_cast<int>((t.isin * srcX + t.icos * srcY) + cy - half);
+  // SDL steps from the box's left edge one pixel at a time; wrap the same way.
+  sdx = static_cast<int>(static_cast<unsigned>(sdx) + static_cast<unsigned>(part.x) * static_cast<unsigned>(t.icos));
+  sdy = static_cast<int>(static_cast<unsigned>(sdy) + static_cast<unsigned>(part.x) * static_cast<unsigned>(t.isin));
 }
 
 }  // namespace
@@ -159,24 +204,61 @@ Turn planTurn(int w, int h, double angle, SDL_FPoint centre, bool flipX, bool fl
   return t;
 }
 
-void turnPart(const SDL_Surface& src, const Turn& t, const SDL_Rect& part, Uint8* out, int outPitch) {
+SDL_Rect turnReads(const Turn& t, const SDL_Rect& part, int w, int h) {
+  long x0 = w, y0 = h, x1 = -1, y1 = -1;
+  auto add = [&](long c, long r) {
+    x0 = std::min(x0, c);
+    y0 = std::min(y0, r);
+    x1 = std::max(x1, c);
+    y1 = std::max(y1, r);
+  };
+  const int lastX = std::max(part.w - 1, 0), lastY = std::max(part.h - 1, 0);
+  if (t.quarter >= 0) {
+    const QuarterSteps q = quarterSteps(t, w, h);
+    for (int y : {0, lastY})
+      for (int x : {0, lastX}) {
+        Step at = q.origin + q.row * (part.y + y) + q.across * (part.x + x);
+        add(at.c, at.r);
+      }
+  } else {
+    for (int y : {0, lastY}) {
+      int sdx = 0, sdy = 0;
+      rowStart(t, part, y, sdx, sdy);
+      for (int x : {0, lastX}) {
+        long dx = static_cast<int>(static_cast<unsigned>(sdx) + static_cast<unsigned>(x) * static_cast<unsigned>(t.icos)) >> 16;
+        long dy = static_cast<int>(static_cast<unsigned>(sdy) + static_cast<unsigned>(x) * static_cast<unsigned>(t.isin)) >> 16;
+        if (t.flipX) dx = w - 1 - dx;
+        if (t.flipY) dy = h - 1 - dy;
+        add(dx, dy);
+      }
+    }
+    // Each sample reads its right and lower neighbours too; the rows' starts round.
+    x0 -= 2;
+    y0 -= 2;
+    x1 += 3;
+    y1 += 3;
+  }
+  x0 = std::max(x0, 0L);
+  y0 = std::max(y0, 0L);
+  x1 = std::min(x1, static_cast<long>(w) - 1);
+  y1 = std::min(y1, static_cast<long>(h) - 1);
+  if (x1 < x0 || y1 < y0) return {0, 0, 0, 0};
+  return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0 + 1), static_cast<int>(y1 - y0 + 1)};
+}
+
+void turnPart(const TurnSource& src, const Turn& t, const SDL_Rect& part, Uint8* out, int outPitch) {
   if (t.quarter >= 0) return turnQuarter(src, t, part, out, outPitch);
+  const bool whole = src.x == 0 && src.y == 0 && src.pixels.w == src.w && src.pixels.h == src.h;
   const int sw = src.w - 1, sh = src.h - 1;
-  const int cx = static_cast<int>(t.centre.x * 65536.0), cy = static_cast<int>(t.centre.y * 65536.0);
-  const int half = 1 << 15;
   for (int y = 0; y < part.h; ++y) {
-    double srcX = (t.box.x + 0 + 0.5 - t.centre.x);
-    double srcY = (t.box.y + (part.y + y) + 0.5 - t.centre.y);
-    int sdx = static_cast<int>((t.icos * srcX - t.isin * srcY) + cx - half);
-    int sdy = static_cast<int>((t.isin * srcX + t.icos * srcY) + cy - half);
-    // SDL steps from the box's left edge one pixel at a time; wrap the same way.
-    sdx = static_cast<int>(static_cast<unsigned>(sdx) + static_cast<unsigned>(part.x) * static_cast<unsigned>(t.icos));
-    sdy = static_cast<int>(static_cast<unsigned>(sdy) + static_cast<unsigned>(part.x) * static_cast<unsigned>(t.isin));
+    int sdx = 0, sdy = 0;
+    rowStart(t, part, y, sdx, sdy);
     Uint32* row = reinterpret_cast<Uint32*>(out + y * outPitch);
     if (t.smooth) {
-      auto fn = t.flipX ? (t.flipY ? smoothRow<true, true> : smoothRow<true, false>)
-                        : (t.flipY ? smoothRow<false, true> : smoothRow<false, false>);
-      fn(src, sdx, sdy, t.icos, t.isin, part.w, row);
+      if (whole)
+        smoothRowFlipped<false>(src, t, sdx, sdy, part.w, row);
+      else
+        smoothRowFlipped<true>(src, t, sdx, sdy, part.w, row);
       continue;
     }
     for (int x = 0; x < part.w; ++x, sdx += t.icos, sdy += t.isin) {
@@ -185,7 +267,8 @@ void turnPart(const SDL_Surface& src, const Turn& t, const SDL_Rect& part, Uint8
       if (static_cast<unsigned>(dx) < static_cast<unsigned>(src.w) && static_cast<unsigned>(dy) < static_cast<unsigned>(src.h)) {
         if (t.flipX) dx = sw - dx;
         if (t.flipY) dy = sh - dy;
-        p = pixelAt(src, dx, dy);
+        const int wx = dx - src.x, wy = dy - src.y;
+        if (wx >= 0 && wy >= 0 && wx < src.pixels.w && wy < src.pixels.h) p = pixelAt(src.pixels, wx, wy);
       }
       row[x] = p;
     }

@@ -19,9 +19,23 @@ struct Turn {
 // smooth samples between pixels (linear scaling), else takes the nearest.
 Turn planTurn(int w, int h, double angle, SDL_FPoint centre, bool flipX, bool flipY, bool smooth);
 
+// What a turn reads from: a window of the whole picture, which is w x h (the planned
+// size); the window may be all of it.
+struct TurnSource {
+  const SDL_Surface& pixels;  // 32-bit, the window's
+  int x = 0, y = 0;  // where the window sits in the whole picture
+  int w = 0, h = 0;
+};
+
+// The part of the whole w x h picture that turning part (box coordinates) reads.
+SDL_Rect turnReads(const Turn& t, const SDL_Rect& part, int w, int h);
+
 // Writes the part of the turned picture inside part (box coordinates) to out, one
-// 32-bit pixel per part pixel in src's channel order; what the picture does not
-// cover is zero. src is a 32-bit surface of the planned size.
-void turnPart(const SDL_Surface& src, const Turn& t, const SDL_Rect& part, Uint8* out, int outPitch);
+// 32-bit pixel per part pixel in the source's channel order; what the picture does not
+// cover is zero. The source's window holds at least what turnReads says.
+void turnPart(const TurnSource& src, const Turn& t, const SDL_Rect& part, Uint8* out, int outPitch);
+inline void turnPart(const SDL_Surface& whole, const Turn& t, const SDL_Rect& part, Uint8* out, int outPitch) {
+  turnPart(TurnSource{whole, 0, 0, whole.w, whole.h}, t, part, out, outPitch);
+}
 
 }  // namespace platform
