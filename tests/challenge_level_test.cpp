@@ -113,6 +113,8 @@ TEST_F(ChallengeLevel, ALevelWithAnyFaultIsRefusedWhole) {
       {"an unknown colour", [](json&, json& d) { d["level_static_jewels"][0][6] = "pink"; }},
       {"a size of 0", [](json&, json& d) { d["level_icons"][0][1] = 0; }},
       {"a huge size", [](json&, json& d) { d["level_static_jewels"][0][1] = 1e9; }},
+      {"a platform too large to be seen whole", [](json&, json& d) { d["level_static_jewels"][0][2] = 801; }},
+      {"an icon too large to be seen whole", [](json&, json& d) { d["level_icons"][2][1] = 1000; }},
       {"a size as text", [](json&, json& d) { d["level_icons"][0][2] = "40"; }},
       {"a position far away", [](json&, json& d) { d["level_static_jewels"][1][4] = 1e300; }},
       {"no icons", [](json&, json& d) { d.erase("level_icons"); }},

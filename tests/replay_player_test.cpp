@@ -313,6 +313,40 @@ TEST_F(ReplayPlayerTest, OnlyTheLatestVisitsAnswerLoads) {
   EXPECT_EQ(e().scenes().currentName(), "scene_replay");
 }
 
+// An object that could never be seen whole on the recording screen (longer, scales and
+// all, than its diagonal) is never shown: its size is no good, or the record that would
+// scale it so is left out.
+TEST(ReplayDocument, ObjectsTooLargeToBeSeenWholeAreNeverShown) {
+  struct Row {
+    const char* what;
+    double sw, sh, w, xs;  // the second object's width, and its x scale in its creation
+    bool shown;
+    size_t skippedRecords;
+  };
+  const double diagonal = std::hypot(320.0, 480.0);
+  const Row rows[] = {
+      {"within the diagonal", 320, 480, std::floor(diagonal), 1, true, 0},
+      {"beyond the diagonal", 320, 480, std::ceil(diagonal), 1, false, 0},
+      {"the largest side on a large recording screen", 1000, 1000, 1024, 1, true, 0},
+      {"scaled up to the diagonal", 320, 480, 144, 4, true, 0},
+      {"scaled beyond it", 320, 480, 200, 3, true, 1},
+      {"scaled beyond it, mirrored", 320, 480, 200, -3, true, 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    json d = smallReplay();
+    d["sw"] = r.sw;
+    d["sh"] = r.sh;
+    d["objects"][1]["w"] = r.w;
+    d["events"][0]["o"][1]["xs"] = r.xs;
+    std::string why;
+    auto read = pellimar::readReplayDocument(d.dump(), why);
+    ASSERT_TRUE(read) << why;
+    EXPECT_EQ(!read->objects[1].fn.empty(), r.shown);
+    EXPECT_EQ(read->skippedRecords, r.skippedRecords);
+  }
+}
+
 // Each document is made to break the player; none does. A fault of its top level is a
 // failed fetch (back, with the message); a single bad event or record is left out.
 TEST_F(ReplayPlayerTest, HostileDocumentsAreRefusedOrPassedOver) {

@@ -21,8 +21,9 @@ constexpr std::size_t kMaxSubtitleLines = 4, kMaxSubtitleBytes = 80;
 constexpr std::size_t kMaxHintBytes = 400;
 constexpr std::size_t kMaxLevelDataBytes = 64 * 1024;
 constexpr std::size_t kMaxIcons = 100, kMaxPlatforms = 100, kMaxSteps = 32;
-// Jewel sides, in content units.
-constexpr double kMinSide = 1, kMaxSide = 1000;
+// Jewel sides, in content units. A side longer than the diagonal of the tallest
+// screens played on (320 x 693 units, 763) could never be seen whole.
+constexpr double kMinSide = 1, kMaxSide = 800;
 // Positions and targets: well around any screen.
 constexpr double kMaxCoordinate = 10000;
 constexpr double kMaxDegrees = 36000;

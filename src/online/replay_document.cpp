@@ -1,5 +1,6 @@
 #include "online/replay_document.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -33,12 +34,15 @@ const json* member(const json& o, const char* key) {
   return it == o.end() || it->is_null() ? nullptr : &*it;
 }
 
-ReplayDocumentObject readObject(const json& o) {
+// The longest an object may be drawn on a recording screen of sw x sh.
+double longestSeenWhole(double sw, double sh) { return std::hypot(sw, sh); }
+
+ReplayDocumentObject readObject(const json& o, double longest) {
   ReplayDocumentObject out;
   if (!o.is_object()) return out;
-  auto side = [&o](const char* key) {
+  auto side = [&o, longest](const char* key) {
     const json* v = member(o, key);
-    auto d = v ? numberWithin(*v, 0, kMaxReplayObjectSide) : std::nullopt;
+    auto d = v ? numberWithin(*v, 0, std::min(kMaxReplayObjectSide, longest)) : std::nullopt;
     return d && *d > 0 ? *d : 0.0;
   };
   const double w = side("w"), h = side("h");
@@ -54,10 +58,10 @@ ReplayDocumentObject readObject(const json& o) {
 }
 
 // Nothing for a record that cannot be applied as it stands.
-std::optional<ReplayRecord> readRecord(const json& o, std::size_t objectCount) {
+std::optional<ReplayRecord> readRecord(const json& o, const ReplayDocument& doc) {
   if (!o.is_object()) return std::nullopt;
   const json* id = member(o, "id");
-  auto n = id ? numberWithin(*id, 1, static_cast<double>(objectCount)) : std::nullopt;
+  auto n = id ? numberWithin(*id, 1, static_cast<double>(doc.objects.size())) : std::nullopt;
   if (!n || std::floor(*n) != *n) return std::nullopt;
   ReplayRecord r;
   r.id = static_cast<int>(*n);
@@ -75,6 +79,11 @@ std::optional<ReplayRecord> readRecord(const json& o, std::size_t objectCount) {
     if (!value) return std::nullopt;
     r.set(static_cast<ReplayProp>(p), *value);
   }
+  const ReplayDocumentObject& object = doc.objects[static_cast<std::size_t>(r.id - 1)];
+  const double longest = longestSeenWhole(doc.sw, doc.sh);
+  if ((r.has(ReplayProp::XS) && std::abs(r.get(ReplayProp::XS)) * object.w > longest) ||
+      (r.has(ReplayProp::YS) && std::abs(r.get(ReplayProp::YS)) * object.h > longest))
+    return std::nullopt;
   return r;
 }
 
@@ -94,7 +103,7 @@ std::optional<ReplayDocumentEvent> readEvent(const json& e, ReplayDocument& doc)
   if (!o->is_array() || o->size() > kMaxReplayObjects) return std::nullopt;
   out.o.reserve(o->size());
   for (const json& record : *o) {
-    if (auto r = readRecord(record, doc.objects.size()))
+    if (auto r = readRecord(record, doc))
       out.o.push_back(*r);
     else
       ++doc.skippedRecords;
@@ -136,7 +145,7 @@ std::optional<ReplayDocument> readReplayDocument(std::string_view text, std::str
   }
   doc.model = screenText(model->get_ref<const std::string&>(), kMaxReplayModelBytes);
   doc.objects.reserve(objects->size());
-  for (const json& o : *objects) doc.objects.push_back(readObject(o));
+  for (const json& o : *objects) doc.objects.push_back(readObject(o, longestSeenWhole(doc.sw, doc.sh)));
   std::size_t records = 0;
   for (const json& e : *events) {
     const json* o = e.is_object() ? member(e, "o") : nullptr;

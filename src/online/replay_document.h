@@ -28,7 +28,9 @@ constexpr std::size_t kMaxReplayDocumentBytes = 3584 * 1024;
 constexpr double kMaxReplayScreenSide = 4096;
 constexpr double kReplayControlsHeight = 85;
 // An object is drawn at most this large (content units, before the scales), and its
-// scales stay within this much of 0, so that no picture grows without bound.
+// scales stay within this much of 0, so that no picture grows without bound. Nor is
+// an object drawn, scales and all, longer than the recording screen's diagonal: so
+// large, it could never have been seen whole.
 constexpr double kMaxReplayObjectSide = 1024;
 constexpr double kMaxReplayObjectScale = 4;
 // The last event of a play lies within a day of its start.
