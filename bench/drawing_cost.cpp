@@ -2,26 +2,41 @@
 // what a window falls back to without a GPU), measured two ways on the same frames:
 // through the display list and our renderer, and as the bare SDL calls recorded from
 // that frame (the same textures, places, alphas and turns, nothing of ours around them).
-// Scenes: a busy level mid-play (forty jewels), the title screen and the stage map, at
-// 640 x 960 and 1080 x 1920. The scenes are reached as a player reaches them: by scene
-// name and touches.
+// Scenes: the title screen, the stage map, a busy level mid-play (forty jewels), a full
+// leaderboard (its rows, pictures and buttons) and the replay player playing a replay,
+// at 640 x 960 and 1080 x 1920. The scenes are reached as a player reaches them: by
+// scene name and touches; the online ones against a fake game server on 127.0.0.1.
+// Each scene runs in a process of its own, so that its peak resident memory is its own.
 //
-//   drawing_cost [--screen WxH] [--scene title|map|level] [--frames N] [--ours-only]
+//   drawing_cost [--screen WxH] [--scene title|map|level|leaderboard|replay] [--frames N] [--ours-only]
 //
 // measures only that screen or scene, over N frames; --ours-only skips the bare calls
 // (for a profiler, e.g. callgrind with --toggle-collect='platform::Engine::draw()').
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/play_state.h"
 #include "busy_level.h"
+#include "fake_game_server.h"
+#include "fake_server.h"
 #include "headless_game.h"
 #include "levels/stages.h"
+#include "online/leaderboard_utils.h"
 #include "platform/engine.h"
+#include "screens/leaderboard_scene.h"
+#include "screens/replay_player_scene.h"
+#include "test_certificate.h"
 
 using clk = std::chrono::steady_clock;
 
@@ -65,31 +80,53 @@ void replay(SDL_Renderer* r, const std::vector<platform::RecordedDraw>& calls) {
 }
 
 struct Cost {
-  double ours = 0, bare = 0;
+  double ours = 0, oursWorst = 0, bare = 0, ratio = 0, peakMB = 0;
   size_t draws = 0;
 };
 
-// Plays on frame by frame; each frame is drawn both ways.
+// The process's resident memory at its highest so far, in MB.
+double peakResidentMB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;
+}
+
+// Plays on frame by frame, drawing each frame our way; then as many frames again, each
+// drawn both ways. The peak is taken before the bare calls, whose turned and scaled
+// copies SDL makes anew each time, at full size.
 Cost measure(platform::Engine& e) {
   auto& r = e.renderer();
-  std::vector<double> ours, bare;
-  size_t draws = 0;
+  auto drawOurs = [&] {
+    auto t0 = clk::now();
+    e.draw();
+    SDL_RenderFlush(r.sdl());
+    return ms(t0, clk::now());
+  };
+  std::vector<double> ours;
+  for (int i = 0; i < g_settings.frames; ++i) {
+    e.frame();
+    ours.push_back(drawOurs());
+  }
+  Cost c;
+  c.ours = median(ours);
+  c.oursWorst = *std::max_element(ours.begin(), ours.end());
+  c.peakMB = peakResidentMB();
+  if (g_settings.oursOnly) return c;
+  std::vector<double> again, bare;
   for (int i = 0; i < g_settings.frames; ++i) {
     e.frame();
     std::vector<platform::RecordedDraw> calls;
     r.recordInto(&calls);
-    auto t0 = clk::now();
-    e.draw();
-    SDL_RenderFlush(r.sdl());
-    auto t1 = clk::now();
+    again.push_back(drawOurs());
     r.recordInto(nullptr);
-    if (!g_settings.oursOnly) replay(r.sdl(), calls);
-    auto t2 = clk::now();
-    ours.push_back(ms(t0, t1));
-    bare.push_back(ms(t1, t2));
-    draws = calls.size();
+    auto t0 = clk::now();
+    replay(r.sdl(), calls);
+    bare.push_back(ms(t0, clk::now()));
+    c.draws = calls.size();
   }
-  return {median(ours), median(bare), draws};
+  c.bare = median(bare);
+  c.ratio = c.bare > 0 ? median(again) / c.bare : 0;
+  return c;
 }
 
 int dynamicBodies(platform::Engine& e, const platform::DisplayObject& o) {
@@ -106,36 +143,152 @@ int playBusyLevel(platform::Engine& e) {
   return dynamicBodies(e, e.stage());
 }
 
-struct Row {
-  std::string scene, screen;
-  Cost cost;
+// Frames until done() or wall seconds have passed: answers from the fake come in real time.
+template <class Done>
+bool framesUntil(platform::Engine& e, Done done, double seconds = 20) {
+  const auto end = clk::now() + std::chrono::duration<double>(seconds);
+  while (clk::now() < end) {
+    e.frame();
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+// A full board: more rows than the table shows, each with its picture, some with Watch it.
+constexpr int kBoardRows = 25;
+
+nlohmann::json fullBoard() {
+  nlohmann::json global = nlohmann::json::array();
+  for (int i = 0; i < kBoardRows; ++i) {
+    nlohmann::json row = {{"UID", std::to_string(2001 + i)}, {"Name", "Player " + std::to_string(i + 1)},
+                          {"ScorePoints", 0},                 {"ScoreTime", 3000 + 250 * i},
+                          {"HasReplay", i < 3},               {"ScoreId", 501}};
+    global.push_back(row);
+  }
+  return {{"status", 0},          {"level_id", "bench"},   {"timeleft", 43200},       {"challenge_type", 0},
+          {"score_units", "sec"}, {"numReplaysGlobal", 3}, {"numReplaysFriends", 1}, {"global", global},
+          {"friends", nlohmann::json::array()}};
+}
+
+// The fake game server and graph host of the online scenes, with the settings that point
+// the game at it; the development simulator opens the boards without a sign-in.
+struct FakeBackend {
+  pellimar_test::TestCertificate cert;
+  pellimar_test::FakeServer server{cert};
+  std::string caFile;
+
+  bool start(const std::string& dir) {
+    std::filesystem::create_directories(dir);
+    caFile = dir + "/fake-ca.pem";
+    if (!cert.ok() || !cert.writeAuthorityFile(caFile) || !server.start()) return false;
+    const std::string board = fullBoard().dump();
+    server.route("POST", "/kd/s/CP", [board](const pellimar_test::RecordedRequest& r) {
+      if (r.param("Command") == "Games_GetLeaderboard") return pellimar_test::FakeAnswer::json(board);
+      if (auto answer = pellimar_test::gameServerAnswer(r)) return *answer;
+      return pellimar_test::FakeAnswer::json(R"({"status":1})");
+    });
+    for (int i = 0; i < kBoardRows; ++i) {
+      pellimar_test::FakeAnswer picture;
+      picture.body = pellimar_test::fakeProfileJpeg(50, 50, 0x3a7bd5u + 0x101010u * static_cast<unsigned>(i));
+      picture.contentType = "image/jpeg";
+      server.route("GET", "/" + std::to_string(2001 + i) + "/picture", picture);
+    }
+    const std::string host = "127.0.0.1:" + std::to_string(server.port());
+    setenv("PELLIMAR_GAME_SERVER_HOST", host.c_str(), 1);
+    setenv("PELLIMAR_EXTRA_CA_FILE", caFile.c_str(), 1);
+    setenv("PELLIMAR_FB_GRAPH_ADDRESS", server.url().c_str(), 1);
+    setenv("PELLIMAR_FB_APP_ID", "4242", 1);
+    setenv("PELLIMAR_FB_TEST_USER_ID", "777", 1);
+    return true;
+  }
 };
 
-bool wanted(const std::string& scene) { return g_settings.scene.empty() || g_settings.scene == scene; }
+// The leaderboard in from the title's Online Challenge, its rows and pictures all in.
+bool openLeaderboard(platform::Engine& e) {
+  touch(e, "began", 160, 344);
+  touch(e, "ended", 160, 344);
+  return framesUntil(e, [&e] {
+    auto* scene = dynamic_cast<pellimar::LeaderboardScene*>(e.scenes().scene("leaderboard"));
+    auto* board = scene ? scene->board() : nullptr;
+    return board && board->title && board->title->text() == "Daily Leaderboard" && board->pendingDownloads == 0 &&
+           board->play && board->play->alpha() == 1;
+  });
+}
 
-void measureScreen(int w, int h, std::vector<Row>& rows) {
-  std::string screen = std::to_string(w) + "x" + std::to_string(h);
-  if (!g_settings.screen.empty() && g_settings.screen != screen) return;
-  std::string dir = (std::filesystem::temp_directory_path() / "pellimar-drawing-bench").string();
+// The replay player on a row's Watch it, the replay fetched and playing.
+bool openReplay(platform::Engine& e) {
+  if (!openLeaderboard(e)) return false;
+  pellimar::_current_replay_scoreId = 501;
+  e.scenes().gotoScene("scene_replay");
+  return framesUntil(e, [&e] {
+    auto* scene = dynamic_cast<pellimar::ReplayPlayerScene*>(e.scenes().scene("scene_replay"));
+    return scene && scene->player() && scene->player()->replayReady;
+  }) && (runFor(e, 1000), true);
+}
+
+// One scene on one screen, in this process: its row as printed, without the memory.
+std::string measureRow(const std::string& screen, const std::string& scene) {
+  std::string dir = (std::filesystem::temp_directory_path() / ("pellimar-drawing-bench-" + std::to_string(getpid()))).string();
+  std::string row;
   {
-    pellimar::stage_definition stage1 = pellimar::stages[1];
-    auto game = startHeadlessGame(dir, "title_screen", {"screen=" + screen});
-    if (!game) return;
+    FakeBackend backend;
+    const bool online = scene == "leaderboard" || scene == "replay";
+    if (online && !backend.start(dir + "-fake")) return "";
+    std::vector<std::string> device = {"screen=" + screen};
+    if (online) device.push_back("simulator=true");
+    auto game = startHeadlessGame(dir, "title_screen", device);
+    if (!game) return "";
     platform::Engine& e = *game;
-    runFor(e, 3000);
-    if (wanted("title")) rows.push_back({"title screen", screen, measure(e)});
-    touch(e, "began", 160, 290);  // Play
-    touch(e, "ended", 160, 290);
-    runFor(e, 1500);
-    if (wanted("map")) rows.push_back({"stage map", screen, measure(e)});
-    if (wanted("level")) {
-      int jewels = playBusyLevel(e);
-      rows.push_back({"busy level (" + std::to_string(jewels) + " jewels)", screen, measure(e)});
+    runFor(e, scene == "title" ? 3000 : 1600);
+    std::string name = "title screen";
+    if (scene == "map") {
+      touch(e, "began", 160, 290);  // Play
+      touch(e, "ended", 160, 290);
+      runFor(e, 1500);
+      name = "stage map";
+    } else if (scene == "level") {
+      name = "busy level (" + std::to_string(playBusyLevel(e)) + " jewels)";
+    } else if (scene == "leaderboard") {
+      if (!openLeaderboard(e)) return "";
+      name = "leaderboard (" + std::to_string(kBoardRows) + " rows)";
+    } else if (scene == "replay") {
+      if (!openReplay(e)) return "";
+      name = "replay player";
     }
+    Cost c = measure(e);
+    char line[160];
+    std::snprintf(line, sizeof line, "%-24s %-10s %9.2f %9.2f %8.0f %12.2f %10.2f %7zu", name.c_str(), screen.c_str(),
+                  c.ours, c.oursWorst, c.peakMB, c.bare, c.ratio, c.draws);
+    row = line;
     e.scenes().exitCurrent();
-    pellimar::stages[1] = stage1;
   }
   std::filesystem::remove_all(dir);
+  std::filesystem::remove_all(dir + "-fake");
+  return row;
+}
+
+// The row measured in a process of its own.
+std::string measureApart(const std::string& screen, const std::string& scene) {
+  int out[2];
+  if (pipe(out) != 0) return "";
+  std::fflush(stdout);
+  pid_t child = fork();
+  if (child == 0) {
+    close(out[0]);
+    std::string row = measureRow(screen, scene);
+    ssize_t written = write(out[1], row.data(), row.size());
+    _exit(written == static_cast<ssize_t>(row.size()) && !row.empty() ? 0 : 1);
+  }
+  close(out[1]);
+  std::string row;
+  char buf[256];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) row.append(buf, static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return scene + " at " + screen + ": could not be measured";
+  return row;
 }
 
 }  // namespace
@@ -149,17 +302,24 @@ int main(int argc, char** argv) {
     else if (a == "--frames" && hasValue) g_settings.frames = std::max(1, std::atoi(argv[++i]));
     else if (a == "--ours-only") g_settings.oursOnly = true;
     else {
-      std::fprintf(stderr, "usage: %s [--screen WxH] [--scene title|map|level] [--frames N] [--ours-only]\n", argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s [--screen WxH] [--scene title|map|level|leaderboard|replay] [--frames N] [--ours-only]\n",
+                   argv[0]);
       return 2;
     }
   }
-  std::vector<Row> rows;
-  measureScreen(640, 960, rows);
-  measureScreen(1080, 1920, rows);
-  std::printf("one frame on SDL's software renderer, median of %d frames of play\n\n", g_settings.frames);
-  std::printf("%-24s %-10s %9s %12s %10s %7s\n", "scene", "screen", "ours ms", "bare SDL ms", "ours/bare", "draws");
-  for (const auto& r : rows)
-    std::printf("%-24s %-10s %9.2f %12.2f %10.2f %7zu\n", r.scene.c_str(), r.screen.c_str(), r.cost.ours, r.cost.bare,
-                r.cost.bare > 0 ? r.cost.ours / r.cost.bare : 0, r.cost.draws);
+  std::vector<std::string> rows;
+  for (const char* screen : {"640x960", "1080x1920"}) {
+    if (!g_settings.screen.empty() && g_settings.screen != screen) continue;
+    for (const char* scene : {"title", "map", "level", "leaderboard", "replay"})
+      if (g_settings.scene.empty() || g_settings.scene == scene) rows.push_back(measureApart(screen, scene));
+  }
+  std::printf("one frame on SDL's software renderer, median and worst of %d frames of play; peak: the resident\n"
+              "memory of the scene's own process at its highest, from start-up through our frames; bare SDL: the\n"
+              "median of as many frames again, each drawn both ways (ours/bare on those frames)\n\n",
+              g_settings.frames);
+  std::printf("%-24s %-10s %9s %9s %8s %12s %10s %7s\n", "scene", "screen", "ours ms", "worst ms", "peak MB",
+              "bare SDL ms", "ours/bare", "draws");
+  for (const auto& r : rows) std::printf("%s\n", r.c_str());
   return 0;
 }

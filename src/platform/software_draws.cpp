@@ -15,6 +15,7 @@ namespace {
 // A copy not used for this many frames is let go; a picture that stays on screen is
 // drawn every frame, and animation cycles come round within a second.
 constexpr long kKeepFrames = 30;
+constexpr int kLargeScratchPixels = 1 << 20;
 
 bool allOpaque(SDL_Surface* s) {
   if (!s->format->Amask) return true;
@@ -26,6 +27,21 @@ bool allOpaque(SDL_Surface* s) {
       if ((row[x] & amask) != amask) return false;
   }
   return true;
+}
+
+// Pixels laid out in format f, in an ARGB8888 surface, turned into ARGB where they are,
+// as a blit without blending converts them: each channel moved to its place, opaque
+// without alpha.
+void intoArgb(SDL_Surface& s, const SDL_PixelFormat& f) {
+  if (f.format == SDL_PIXELFORMAT_ARGB8888) return;
+  for (int y = 0; y < s.h; ++y) {
+    Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s.pixels) + y * s.pitch);
+    for (int x = 0; x < s.w; ++x) {
+      const Uint32 p = row[x];
+      row[x] = ((p & f.Rmask) >> f.Rshift) << 16 | ((p & f.Gmask) >> f.Gshift) << 8 | ((p & f.Bmask) >> f.Bshift) |
+               (f.Amask ? ((p & f.Amask) >> f.Ashift) << 24 : 0xff000000u);
+    }
+  }
 }
 
 bool linearlyScaled(SDL_Texture* t) {
@@ -49,9 +65,7 @@ SoftwareDraws::SoftwareDraws(SDL_Renderer* r, Uint32 targetFormat, SDL_Surface* 
   if (targetFormat_ == SDL_PIXELFORMAT_UNKNOWN) targetFormat_ = SDL_PIXELFORMAT_ARGB8888;
 }
 
-SoftwareDraws::~SoftwareDraws() {
-  for (auto& [format, s] : scratchSurfaces_) SDL_FreeSurface(s);
-}
+SoftwareDraws::~SoftwareDraws() = default;
 
 // Whether the entry was seen earlier in this frame or in the one before: a picture that
 // holds still. One seen only further back, or never, changes from frame to frame (a
@@ -146,6 +160,13 @@ void SoftwareDraws::beginFrame(SDL_Color clear) {
   dropUnused(turnSources_);
   dropUnused(turned_);
   dropUnused(layers_);
+  // Room to work in, as large as the largest part worked out lately, goes when unused.
+  // Pixels worked out once over a large part go at once: such parts come with a first sight.
+  auto unused = [this](const Scratch& s) { return s.lastFrame < frame_ - 1; };
+  auto large = [](const Scratch& s) { return s.texture && s.texture->w * s.texture->h > kLargeScratchPixels; };
+  for (auto it = scratch_.begin(); it != scratch_.end();) it = unused(it->second) ? scratch_.erase(it) : std::next(it);
+  for (auto it = scratchSurfaces_.begin(); it != scratchSurfaces_.end();)
+    it = unused(it->second) || large(it->second) ? scratchSurfaces_.erase(it) : std::next(it);
 }
 
 void SoftwareDraws::copy(Texture& t, SDL_Rect src, const SDL_FRect& dst, double angle, SDL_RendererFlip flip,
@@ -231,8 +252,11 @@ void SoftwareDraws::plainCopy(Texture& t, const SDL_Rect& src, const SDL_FRect& 
   int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
   if (w == src.w && h == src.h) return draw(t, &src, dst, mod, true);
   if (w <= 0 || h <= 0 || w > SDL_MAX_UINT16 || h > SDL_MAX_UINT16) return;  // SDL refuses to scale beyond
+  // A picture kept as it was left first on the screen needs no scaled copy of its own.
+  const LayerKey layer = layerKey(t.id, src, dst, mod);
+  if (untouched_ && keptLayer(layer, dst)) return;
   if (Texture* scaled = scaledCopy(t, src, w, h))
-    draw(*scaled, nullptr, dst, mod, true);
+    draw(*scaled, nullptr, dst, mod, true, &layer);
   else
     scaledWhereShown(t, src, dst, w, h, mod);
 }
@@ -325,13 +349,23 @@ void SoftwareDraws::turnedCopy(Texture& t, const SDL_Rect& src, const SDL_FRect&
   if (window) SDL_FreeSurface(window);
 }
 
-void SoftwareDraws::draw(Texture& t, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color mod, bool mayCopy) {
+SoftwareDraws::LayerKey SoftwareDraws::layerKey(unsigned long id, const SDL_Rect& from, const SDL_FRect& dst,
+                                                SDL_Color mod) const {
+  Uint32 m;
+  std::memcpy(&m, &mod, 4);
+  return {id, from.x, from.y, from.w, from.h, dst.x, dst.y, dst.w, dst.h, m, clear_};
+}
+
+void SoftwareDraws::draw(Texture& t, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color mod, bool mayCopy,
+                         const LayerKey* layer) {
   bool first = untouched_;
   untouched_ = false;
   // A copy in the target's own format is as cheap as it gets; anything else drawn
   // first is kept as it turned out.
   bool cheapest = mayCopy && opaqueAtFull(t, mod) && t.format == targetFormat_;
-  if (first && mayCopy && !cheapest && firstLayer(t, src, dst, mod)) return;
+  if (first && mayCopy && !cheapest &&
+      firstLayer(t, src, dst, mod, layer ? *layer : layerKey(t.id, src ? *src : SDL_Rect{0, 0, t.w, t.h}, dst, mod)))
+    return;
   drawAsIs(t, src, dst, mod, mayCopy);
 }
 
@@ -371,13 +405,10 @@ bool SoftwareDraws::blendHere(Texture& t, const SDL_Rect* src, const SDL_FRect& 
   return true;
 }
 
-bool SoftwareDraws::firstLayer(Texture& t, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color mod) {
+bool SoftwareDraws::firstLayer(Texture& t, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color mod,
+                               const LayerKey& key) {
   // Drawn first, a picture is blended over nothing but the clear colour, so what it
   // leaves depends on it alone: once it comes back the same, keep what it left.
-  SDL_Rect from = src ? *src : SDL_Rect{0, 0, t.w, t.h};
-  Uint32 m;
-  std::memcpy(&m, &mod, 4);
-  LayerKey key{t.id, from.x, from.y, from.w, from.h, dst.x, dst.y, dst.w, dst.h, m, clear_};
   SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
   SDL_Rect shown;
   if (!SDL_IntersectRect(&to, &viewport_, &shown)) return false;
@@ -400,6 +431,19 @@ bool SoftwareDraws::firstLayer(Texture& t, const SDL_Rect* src, const SDL_FRect&
   SDL_FRect at{static_cast<float>(shown.x), static_cast<float>(shown.y), static_cast<float>(shown.w),
                static_cast<float>(shown.h)};
   SDL_RenderCopyF(r_, k.texture->tex, nullptr, &at);
+  return true;
+}
+
+bool SoftwareDraws::keptLayer(const LayerKey& key, const SDL_FRect& dst) {
+  auto it = layers_.find(key);
+  SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+  SDL_Rect shown;
+  if (it == layers_.end() || !it->second.texture || !SDL_IntersectRect(&to, &viewport_, &shown)) return false;
+  seenOn(it->second);
+  untouched_ = false;
+  SDL_FRect at{static_cast<float>(shown.x), static_cast<float>(shown.y), static_cast<float>(shown.w),
+               static_cast<float>(shown.h)};
+  SDL_RenderCopyF(r_, it->second.texture->tex, nullptr, &at);
   return true;
 }
 
@@ -454,24 +498,14 @@ SDL_Surface* SoftwareDraws::turnSource(Texture& t, const SDL_Rect& src, int w, i
 }
 
 SDL_Surface* SoftwareDraws::turnSourceWindow(Texture& t, const SDL_Rect& src, int w, int h, const SDL_Rect& window) {
-  // The window of what turnSource makes whole: stretched in the texture's own format,
-  // then converted.
+  // The window of what turnSource makes whole: stretched in the texture's own channel
+  // order, then converted.
   SDL_Surface* pixels = pixelsOf(t);
-  SDL_Surface* argb = pixels ? SDL_CreateRGBSurfaceWithFormat(0, window.w, window.h, 32, SDL_PIXELFORMAT_ARGB8888)
-                             : nullptr;
-  if (!argb || t.format == SDL_PIXELFORMAT_ARGB8888) {
-    if (argb) stretchWindow(*pixels, src, w, h, window, static_cast<Uint8*>(argb->pixels), argb->pitch);
-    return argb;
-  }
-  SDL_Surface* own = scratchSurface(t.format, window.w, window.h);
-  if (!own) {
-    SDL_FreeSurface(argb);
-    return nullptr;
-  }
-  stretchWindow(*pixels, src, w, h, window, static_cast<Uint8*>(own->pixels), own->pitch);
-  SDL_ConvertPixels(window.w, window.h, t.format, own->pixels, own->pitch, SDL_PIXELFORMAT_ARGB8888, argb->pixels,
-                    argb->pitch);
-  return argb;
+  SDL_Surface* out = pixels ? SDL_CreateRGBSurfaceWithFormat(0, window.w, window.h, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+  if (!out) return nullptr;
+  stretchWindow(*pixels, src, w, h, window, static_cast<Uint8*>(out->pixels), out->pitch);
+  intoArgb(*out, *pixels->format);
+  return out;
 }
 
 std::shared_ptr<Texture> SoftwareDraws::textureOf(SDL_Surface* s) {
@@ -491,7 +525,9 @@ std::shared_ptr<Texture> SoftwareDraws::textureOf(SDL_Surface* s) {
 }
 
 SDL_Texture* SoftwareDraws::scratch(Uint32 format, int w, int h) {
-  auto& t = scratch_[format];
+  Scratch& s = scratch_[format];
+  s.lastFrame = frame_;
+  auto& t = s.texture;
   if (!t || t->w < w || t->h < h) {
     auto grown = std::make_shared<Texture>();
     grown->w = std::max(w, t ? t->w : 0);
@@ -505,14 +541,18 @@ SDL_Texture* SoftwareDraws::scratch(Uint32 format, int w, int h) {
 }
 
 SDL_Surface* SoftwareDraws::scratchSurface(Uint32 format, int w, int h) {
-  SDL_Surface*& s = scratchSurfaces_[format];
-  if (!s || s->w < w || s->h < h) {
-    SDL_Surface* grown = SDL_CreateRGBSurfaceWithFormat(0, std::max(w, s ? s->w : 0), std::max(h, s ? s->h : 0), 32, format);
-    if (!grown) return nullptr;
-    if (s) SDL_FreeSurface(s);
-    s = grown;
+  Scratch& s = scratchSurfaces_[format];
+  s.lastFrame = frame_;
+  auto& t = s.texture;
+  if (!t || t->w < w || t->h < h) {
+    auto grown = std::make_shared<Texture>();
+    grown->w = std::max(w, t ? t->w : 0);
+    grown->h = std::max(h, t ? t->h : 0);
+    grown->pixels = SDL_CreateRGBSurfaceWithFormat(0, grown->w, grown->h, 32, format);
+    if (!grown->pixels) return nullptr;
+    t = grown;
   }
-  return s;
+  return t->pixels;
 }
 
 }  // namespace platform

@@ -76,9 +76,13 @@ class SoftwareDraws {
   void keep(Kept& k, std::shared_ptr<Texture> texture);
   template <class Map>
   void dropUnused(Map& m);
-  void draw(Texture& t, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color mod, bool mayCopy);
+  // layer: the key under which what a first draw leaves is kept (by default t's own).
+  void draw(Texture& t, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color mod, bool mayCopy,
+            const LayerKey* layer = nullptr);
   void drawAsIs(Texture& t, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color mod, bool mayCopy);
-  bool firstLayer(Texture& t, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color mod);
+  LayerKey layerKey(unsigned long id, const SDL_Rect& from, const SDL_FRect& dst, SDL_Color mod) const;
+  bool firstLayer(Texture& t, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color mod, const LayerKey& key);
+  bool keptLayer(const LayerKey& key, const SDL_FRect& dst);
   bool unclipped() const;
   static bool opaqueAtFull(const Texture& t, SDL_Color mod);
   static bool takenAsRect(const SDL_Vertex v[4], SDL_FRect& d);
@@ -98,8 +102,11 @@ class SoftwareDraws {
   std::map<ScaleKey, Kept> scaled_, turnSources_;
   std::map<TurnKey, Kept> turned_;
   std::map<LayerKey, Kept> layers_;
-  std::map<Uint32, std::shared_ptr<Texture>> scratch_;  // by pixel format
-  std::map<Uint32, SDL_Surface*> scratchSurfaces_;  // by pixel format
+  struct Scratch {
+    std::shared_ptr<Texture> texture;  // a texture, or only pixels
+    long lastFrame = 0;
+  };
+  std::map<Uint32, Scratch> scratch_, scratchSurfaces_;  // by pixel format
   std::size_t keptBudget_, keptBytes_ = 0;
 };
 
