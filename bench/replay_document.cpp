@@ -4,14 +4,30 @@
 // document played back as the replay player plays it: its cost per frame at 8x (the
 // playback's step and the drawing on SDL's software renderer) against the 33 ms of a
 // frame at 30 fps, and its fidelity: where every object is a hair before the last event
-// against the recording's last sample of it. Last, the largest documents the recorder
-// can finish, at the edges of its limits: their size as the reply carries them and the
-// cost of finishing and of reading them.
+// against the recording's last sample of it. Then the largest documents the recorder can
+// finish, at the edges of its limits: their size as the reply carries them and the cost
+// of finishing and of reading them. Last, documents and a challenge level made to swell
+// the watcher's game (huge objects at the largest scale, each of its own size; sixty of
+// the largest platforms; a thousand objects that fill the screen), each played in a
+// process of its own beside the normal documents, with that process's peak resident
+// memory.
+//
+//   replay_document                 every table
+//   replay_document --play FILE --screen WxH --speed S --label TEXT
+//   replay_document --challenge FILE --screen WxH --label TEXT
+//                                   one row of the last table (what the bench runs apart)
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +40,8 @@
 #include "play/level_scene.h"
 #include "play/finished_replay.h"
 #include "play/recorder.h"
+#include "online/challenge_level_reply.h"
+#include "online/challenge_stage.h"
 #include "online/replay_document.h"
 #include "online/server_replies.h"
 #include "online/server_wire.h"
@@ -141,8 +159,8 @@ struct Playback {
 };
 
 // One round of the document at speed, frame by frame on the engine's clock, with the
-// picture drawn each frame.
-Playback playBack(platform::Engine& e, const std::string& text, double speed) {
+// picture drawn each frame; then, when asked, its fidelity.
+Playback playBack(platform::Engine& e, const std::string& text, double speed, bool fidelity = true) {
   Playback out;
   std::string why;
   auto read = readReplayDocument(text, why);
@@ -172,9 +190,11 @@ Playback playBack(platform::Engine& e, const std::string& text, double speed) {
     if (ended) break;
   }
   // Fidelity: a round again, over the picture of the first.
-  const pellimar_test::ReplayFidelity fidelity = pellimar_test::replayFidelity(doc, *fit, playback.replayGroup(), e.frameMs());
-  out.objects = fidelity.objects;
-  out.worstOff = fidelity.worstOff;
+  if (fidelity) {
+    const auto f = pellimar_test::replayFidelity(doc, *fit, playback.replayGroup(), e.frameMs());
+    out.objects = f.objects;
+    out.worstOff = f.worstOff;
+  }
   playback.replayGroup()->removeSelf();
   auto median = [](std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -237,9 +257,175 @@ void printLimitEdges() {
   }
 }
 
+// A document made to swell the watcher's game: count objects of about side x side (each
+// a little smaller than the one before, so that each has its size of its own) at scale,
+// centred on a recording screen of sw x sh, turning a little at each of its samples.
+std::string swollenDocument(int count, double side, double scale, double sw, double sh) {
+  nlohmann::json objects = nlohmann::json::array(), created = nlohmann::json::array();
+  for (int i = 0; i < count; ++i) {
+    const double w = side - i % 64 * 3 - i / 64, h = side - i % 64 * 2 - i / 64;
+    objects.push_back({{"id", i + 1}, {"name", "jewel"}, {"fn", "square_red_256.png"}, {"w", w}, {"h", h}});
+    created.push_back({{"id", i + 1}, {"act", "c"}, {"d", sw / 2}, {"h", sh / 2}, {"r", 0}, {"a", 1},
+                       {"xs", scale},  {"ys", scale},  {"xr", 0},       {"yr", 0}});
+  }
+  nlohmann::json events = nlohmann::json::array({{{"t", "k"}, {"ts", 1000}, {"o", created}}});
+  for (int k = 1; k <= 6; ++k) {
+    nlohmann::json moved = nlohmann::json::array();
+    for (int i = 0; i < count; ++i) moved.push_back({{"id", i + 1}, {"r", 3 * k}});
+    events.push_back({{"t", "f"}, {"ts", 1000 + 500 * k}, {"o", moved}});
+  }
+  return nlohmann::json{{"sw", sw},         {"sh", sh},         {"platform", "ios"}, {"model", "Bench"},
+                        {"av", 1.4},        {"objects", objects}, {"events", events},
+                        {"num_events", events.size()}}
+      .dump();
+}
+
+// A challenge level of sixty platforms of the largest size, all on screen, turned.
+std::string swollenChallenge() {
+  nlohmann::json platforms = nlohmann::json::array();
+  for (int i = 0; i < 60; ++i)
+    platforms.push_back({"square", 800 - i * 3, 800 - i * 2, i * 6, 160, 240, "green"});
+  nlohmann::json data = {{"level_static_jewels", platforms},
+                         {"level_icons", nlohmann::json::array({nlohmann::json::array({"square", 40, 40, 0, "red"})})}};
+  return nlohmann::json{{"Title", "Bench Tower"}, {"LevelData", data.dump()}}.dump();
+}
+
+double peakResidentMB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct RowArgs {
+  std::string play, challenge, screen = "1080x1920", label;
+  double speed = 1;
+};
+
+// One row of the memory table, in this process: frames, drawing per frame, peak memory.
+int runRow(const RowArgs& a) {
+  std::string dir = (std::filesystem::temp_directory_path() / ("pellimar-bench-replay-" + std::to_string(getpid()))).string();
+  auto game = startHeadlessGame(dir, "stand_in", {"screen=" + a.screen});
+  if (!game) return 1;
+  platform::Engine& e = *game;
+  Playback p;
+  if (!a.play.empty()) {
+    p = playBack(e, readFile(a.play), a.speed, false);
+  } else {
+    std::string why;
+    auto level = readChallengeLevel(nlohmann::json::parse(readFile(a.challenge)), why);
+    if (!level) {
+      std::fprintf(stderr, "%s: the level is refused: %s\n", a.label.c_str(), why.c_str());
+      return 1;
+    }
+    challenge_stage::receive(*level, "bench");
+    _current_stage = 0;
+    _current_level = 1;
+    e.scenes().gotoScene("game");
+    std::vector<double> draws;
+    for (int i = 0; i < 20; ++i) {
+      e.frame();
+      auto t0 = clk::now();
+      e.draw();
+      SDL_RenderFlush(e.renderer().sdl());
+      draws.push_back(ms(t0, clk::now()));
+    }
+    p.frames = static_cast<int>(draws.size());
+    std::vector<double> sorted = draws;
+    std::sort(sorted.begin(), sorted.end());
+    p.drawMedian = sorted[sorted.size() / 2];
+    p.drawMax = sorted.back();
+  }
+  // Run apart, the row goes to the bench through descriptor 3, away from the game's own output.
+  FILE* out = fcntl(3, F_GETFD) != -1 ? fdopen(3, "w") : stdout;
+  std::fprintf(out, "%-34s %-10s %7d %10.3f %9.3f %8.0f\n", a.label.c_str(), a.screen.c_str(), p.frames, p.drawMedian,
+               p.drawMax, peakResidentMB());
+  std::fflush(out);
+  game.reset();
+  std::filesystem::remove_all(dir);
+  return 0;
+}
+
+// The row in a process of its own (this program again), its line passed on.
+void runApart(const char* self, const RowArgs& a) {
+  std::vector<std::string> args = {self, "--screen", a.screen, "--label", a.label};
+  if (!a.play.empty()) args.insert(args.end(), {"--play", a.play, "--speed", std::to_string(a.speed)});
+  if (!a.challenge.empty()) args.insert(args.end(), {"--challenge", a.challenge});
+  int row[2];
+  if (pipe(row) != 0) return;
+  std::fflush(stdout);
+  pid_t child = fork();
+  if (child == 0) {
+    int quiet = open("/dev/null", O_WRONLY);
+    dup2(row[1], 3);
+    dup2(quiet, 1);
+    dup2(quiet, 2);
+    std::vector<char*> argv;
+    for (auto& s : args) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    execv("/proc/self/exe", argv.data());
+    _exit(127);
+  }
+  close(row[1]);
+  std::string line;
+  char buf[256];
+  for (ssize_t n; (n = read(row[0], buf, sizeof buf)) > 0;) line.append(buf, static_cast<size_t>(n));
+  close(row[0]);
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || line.empty())
+    std::printf("%-34s could not be measured\n", a.label.c_str());
+  else
+    std::printf("%s", line.c_str());
+}
+
+void memoryTable(const char* self, const std::string& dir, const Play& busyPlay, const Play& placeholderPlay) {
+  std::filesystem::create_directories(dir);
+  auto file = [&dir](const std::string& name, const std::string& text) {
+    std::string path = dir + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  };
+  std::printf("\neach in a process of its own: drawing ms per frame (the budget at 30 fps is 33.3 ms) and the\n"
+              "process's peak resident memory, from start-up through the playing\n");
+  std::printf("%-34s %-10s %7s %10s %9s %8s\n", "document", "screen", "frames", "draw med", "draw max", "peak MB");
+  const std::string busy = file("busy.json", busyPlay.document), still = file("placeholder.json", placeholderPlay.document);
+  runApart(self, {busy, "", "1080x1920", "busy at 8x", 8});
+  runApart(self, {busy, "", "1080x1920", "busy at 1x", 1});
+  runApart(self, {still, "", "1080x1920", "placeholder at 1x", 1});
+  // As filed: objects of 1024 at scale 4 on a phone's recording screen, now never shown;
+  // then on a recording screen large enough that they still are, the largest the reader lets through.
+  for (int n : {1, 8, 16}) {
+    const std::string count = std::to_string(n) + (n == 1 ? " object" : " objects");
+    runApart(self, {file("filed" + std::to_string(n) + ".json", swollenDocument(n, 1024, 4, 320, 480)), "", "1080x1920",
+                    count + " 1024 x4, 320x480", 1});
+    runApart(self, {file("largest" + std::to_string(n) + ".json", swollenDocument(n, 1024, 4, 2900, 2900)), "",
+                    "1080x1920", count + " 1024 x4, 2900x2900", 1});
+  }
+  runApart(self, {"", file("challenge.json", swollenChallenge()), "1080x1920", "challenge, 60 platforms of 800", 1});
+  runApart(self, {file("thousand.json", swollenDocument(1000, 480, 1, 320, 480)), "", "640x960",
+                  "1000 screen-filling objects", 8});
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  RowArgs row;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string a = argv[i], v = argv[i + 1];
+    if (a == "--play") row.play = v;
+    else if (a == "--challenge") row.challenge = v;
+    else if (a == "--screen") row.screen = v;
+    else if (a == "--label") row.label = v;
+    else if (a == "--speed") row.speed = std::atof(v.c_str());
+  }
+  if (!row.play.empty() || !row.challenge.empty()) return runRow(row);
+
   std::string dir = (std::filesystem::temp_directory_path() / "pellimar-bench-replay").string();
   auto game = startHeadlessGame(dir, "stand_in");
   if (!game) return 1;
@@ -264,6 +450,8 @@ int main() {
   printPlayback("busy at 1x", playBack(e, b.document, 1));
   printPlayback("placeholder at 1x", playBack(e, placeholderPlay.document, 1));
   printLimitEdges();
+  memoryTable(argv[0], dir + "-documents", b, placeholderPlay);
   std::filesystem::remove_all(dir);
+  std::filesystem::remove_all(dir + "-documents");
   return 0;
 }

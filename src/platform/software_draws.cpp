@@ -79,11 +79,13 @@ bool SoftwareDraws::seenOn(Kept& k) {
 bool SoftwareDraws::makeRoom(std::size_t bytes) {
   if (bytes > keptBudget_) return false;
   while (keptBytes_ + bytes > keptBudget_) {
-    // The least recently drawn copy goes; nothing drawn in this frame, which may be in use.
+    // The least recently drawn copy goes; none drawn in this frame, which may be in use,
+    // nor in the one before: when more is drawn every frame than the budget holds, what
+    // is kept stays kept, rather than each copy making way for the next in turn.
     Kept* oldest = nullptr;
     auto consider = [&](auto& m) {
       for (auto& [key, k] : m)
-        if (k.texture && k.lastFrame < frame_ && (!oldest || k.lastFrame < oldest->lastFrame)) oldest = &k;
+        if (k.texture && k.lastFrame < frame_ - 1 && (!oldest || k.lastFrame < oldest->lastFrame)) oldest = &k;
     };
     consider(scaled_);
     consider(turnSources_);
