@@ -266,17 +266,43 @@ TEST_F(SoftwareDrawsTest, FirstLayerMatches) {
     }
 }
 
-// Inside a clip rectangle SDL scales what crosses the clip edge from a cut source: such
-// draws are left to it.
+// Inside a clip rectangle SDL scales a picture that crosses the clip edge (and not the
+// target's) from a cut source: such draws are left to it. Everything else is drawn here,
+// cut to the clip, kept or worked out where it shows, and must leave what SDL leaves.
 TEST_F(SoftwareDrawsTest, ClippedDrawsMatch) {
   const SDL_Rect clip{30, 25, 101, 77};
+  const std::vector<Draw> draws = {
+      kBackdrop,
+      {0, {}, {10.5f, 10.2f, 90, 70}, 0, SDL_FLIP_NONE, kTinted},     // scaled across the clip's edge
+      {0, {}, {40.5f, 30.2f, 50, 40}, 0, SDL_FLIP_NONE, kTinted},     // scaled inside it
+      {0, {}, {-20, 50, 120, 40}, 0, SDL_FLIP_NONE, kFull},           // scaled across the target's edge too
+      {2, {}, {100, 70, 48, 40}, 0, SDL_FLIP_NONE, kFull},            // unscaled across the edge
+      {3, {}, {100, 60, 61.5f, 33}, 20, SDL_FLIP_NONE, kFull},        // turned across the edge
+      {0, {}, {50, 40, 64, 64}, -35, SDL_FLIP_NONE, {255, 255, 255, 200}},  // turned inside, faded
+      {0, {}, {150, 110, 40, 30}, 0, SDL_FLIP_NONE, kFull},           // outside the clip
+  };
   SDL_RenderSetClipRect(bare_, &clip);
-  SDL_RenderSetClipRect(ours_, &clip);
-  for (int f = 1; f <= 3; ++f) {
-    frame({kBackdrop, {0, {}, {10.5f, 10.2f, 90, 70}, 0, SDL_FLIP_NONE, kTinted},
-           {3, {}, {100, 60, 61.5f, 33}, 20, SDL_FLIP_NONE, kFull}});
-    EXPECT_EQ(difference(), "") << "frame " << f;
+  for (std::size_t budget : {platform::kKeptCopiesBudget, std::size_t{0}}) {
+    useBudget(budget);
+    SDL_RenderSetClipRect(ours_, &clip);
+    for (int f = 1; f <= 3; ++f) {
+      frame(draws);
+      EXPECT_EQ(difference(), "") << "frame " << f << ", budget " << budget;
+    }
   }
+  // Rectangles, filled and blended, across the clip's edge and inside it.
+  const SDL_FPoint corners[][4] = {{{10, 10}, {60, 10}, {60, 40}, {10, 40}}, {{40.5f, 30}, {90, 30}, {90, 60.5f}, {40.5f, 60}}};
+  for (const SDL_Color colour : {SDL_Color{200, 30, 90, 255}, SDL_Color{0, 0, 0, 150}})
+    for (const auto& p : corners) {
+      SDL_Vertex v[4];
+      for (int i = 0; i < 4; ++i) v[i] = {p[i], colour, {0, 0}};
+      const int quad[6] = {0, 1, 2, 0, 2, 3};
+      SDL_RenderGeometry(bare_, nullptr, v, 4, quad, 6);
+      if (!draws_->rectangle(v)) SDL_RenderGeometry(ours_, nullptr, v, 4, quad, 6);
+      SDL_RenderFlush(bare_);
+      SDL_RenderFlush(ours_);
+      EXPECT_EQ(difference(), "") << "a rectangle of alpha " << int{colour.a};
+    }
 }
 
 // Rectangles of one colour, which SDL fills or blends as rectangles, drawn here; what

@@ -117,6 +117,8 @@ void blendModulated(const SDL_Surface& src, const SDL_Rect& from, SDL_Surface& t
     int x = 0;
 #if defined(__SSE2__)
     for (; x + 2 <= to.w; x += 2) {
+      // A clear pixel leaves the old one as it was.
+      if (((s[x] | s[x + 1]) & sf.Amask) == 0) continue;
       Uint32 two[2] = {s[x], s[x + 1]};
       if (!sameOrder) {
         two[0] = inTargetOrder(two[0], sf, df);
@@ -129,6 +131,63 @@ void blendModulated(const SDL_Surface& src, const SDL_Rect& from, SDL_Surface& t
 #endif
     for (; x < to.w; ++x) d[x] = blendOne(sameOrder ? s[x] : inTargetOrder(s[x], sf, df), d[x], shift, m);
   }
+}
+
+bool generalPixelAlpha(Uint32 src, const SDL_PixelFormat& dst) {
+  // SDL has routines of its own for ARGB onto these three.
+  Uint32 d = dst.format;
+  return src == SDL_PIXELFORMAT_ARGB8888 && d != SDL_PIXELFORMAT_ARGB8888 && d != SDL_PIXELFORMAT_RGB888 &&
+         d != SDL_PIXELFORMAT_BGR888 && blendableTarget(dst);
+}
+
+void blendPixelAlpha(const Uint32* src, Uint32* dst, int n, const SDL_PixelFormat& df) {
+  // Each channel moves by its difference times alpha, shifted down by 8 (not divided by
+  // 255); alpha gains the rest of the old alpha likewise. Clear pixels leave the old one,
+  // opaque ones replace it. Both come to (s * m1 + d * m2) >> 8 per channel: for a colour
+  // m1 = alpha, m2 = 256 - alpha; for alpha s = 256, m2 = 255 - alpha.
+  const int shift[4] = {df.Rshift, df.Gshift, df.Bshift, df.Ashift};
+  static const SDL_PixelFormat* argb = SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);
+  auto one = [&](Uint32 s, Uint32 d) {
+    const int sa = static_cast<int>(s >> 24);
+    if (sa == 0) return d;
+    if (sa == 255) return inTargetOrder(s, *argb, df);
+    Uint32 out = 0;
+    for (int k = 0; k < 3; ++k) {
+      const int sc = static_cast<int>(channel(s, 16 - 8 * k)), dc = static_cast<int>(channel(d, shift[k]));
+      out |= static_cast<Uint32>((dc + (((sc - dc) * sa) >> 8)) & 255) << shift[k];
+    }
+    const int da = static_cast<int>(channel(d, shift[3]));
+    return out | static_cast<Uint32>((sa + ((da * (255 - sa)) >> 8)) & 255) << shift[3];
+  };
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const int alphaLane = df.Ashift / 8;
+  short laneMask[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  laneMask[alphaLane] = laneMask[alphaLane + 4] = -1;
+  const __m128i isAlpha = _mm_loadu_si128(reinterpret_cast<const __m128i*>(laneMask));
+  for (; x + 2 <= n; x += 2) {
+    const Uint32 s0 = src[x], s1 = src[x + 1];
+    const Uint32 a0 = s0 >> 24, a1 = s1 >> 24;
+    if ((a0 | a1) == 0) continue;
+    if (a0 == 0 || a1 == 0 || a0 == 255 || a1 == 255) {
+      dst[x] = one(s0, dst[x]);
+      dst[x + 1] = one(s1, dst[x + 1]);
+      continue;
+    }
+    Uint32 two[2] = {inTargetOrder(s0, *argb, df), inTargetOrder(s1, *argb, df)};
+    __m128i sv = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(two)), zero);
+    __m128i dv = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + x)), zero);
+    const short m0 = static_cast<short>(a0), m1 = static_cast<short>(a1);
+    __m128i alpha = _mm_set_epi16(m1, m1, m1, m1, m0, m0, m0, m0);
+    sv = _mm_or_si128(_mm_andnot_si128(isAlpha, sv), _mm_and_si128(isAlpha, _mm_set1_epi16(256)));
+    __m128i rest = _mm_sub_epi16(_mm_set1_epi16(256), alpha);
+    rest = _mm_add_epi16(rest, isAlpha);  // 255 - alpha in the alpha lanes
+    __m128i sum = _mm_add_epi16(_mm_mullo_epi16(sv, alpha), _mm_mullo_epi16(dv, rest));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + x), _mm_packus_epi16(_mm_srli_epi16(sum, 8), zero));
+  }
+#endif
+  for (; x < n; ++x) dst[x] = one(src[x], dst[x]);
 }
 
 }  // namespace platform

@@ -20,4 +20,10 @@ bool generalBlend(Uint32 src, const SDL_PixelFormat& dst, SDL_Color mod);
 void blendModulated(const SDL_Surface& src, const SDL_Rect& from, SDL_Surface& target, const SDL_Rect& to,
                     SDL_Color mod);
 
+// Whether SDL blends an unmodulated ARGB8888 picture with per-pixel alpha onto a target
+// of format dst with its general routine, as blendPixelAlpha does.
+bool generalPixelAlpha(Uint32 src, const SDL_PixelFormat& dst);
+// What that routine leaves when it blends n ARGB8888 pixels onto n pixels of the target.
+void blendPixelAlpha(const Uint32* src, Uint32* dst, int n, const SDL_PixelFormat& df);
+
 }  // namespace platform

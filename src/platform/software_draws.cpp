@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/renderer.h"
 #include "platform/software_blends.h"
@@ -16,6 +19,8 @@ namespace {
 // drawn every frame, and animation cycles come round within a second.
 constexpr long kKeepFrames = 30;
 constexpr int kLargeScratchPixels = 1 << 20;
+// A turn over this much of the screen is shared with a second thread.
+constexpr long kSharedTurnPixels = 1 << 18;
 
 bool allOpaque(SDL_Surface* s) {
   if (!s->format->Amask) return true;
@@ -171,11 +176,29 @@ void SoftwareDraws::beginFrame(SDL_Color clear) {
     it = unused(it->second) || large(it->second) ? scratchSurfaces_.erase(it) : std::next(it);
 }
 
+
 void SoftwareDraws::copy(Texture& t, SDL_Rect src, const SDL_FRect& dst, double angle, SDL_RendererFlip flip,
                           SDL_Color mod) {
   SDL_Rect whole{0, 0, t.w, t.h};
   if (!SDL_IntersectRect(&src, &whole, &src)) return;
-  bool exact = SDL_BYTESPERPIXEL(t.format) == 4 && linearlyScaled(t.tex) && unclipped();
+  const bool plain = flip == SDL_FLIP_NONE && static_cast<int>(angle / 360) == angle / 360;
+  bool exact = SDL_BYTESPERPIXEL(t.format) == 4 && linearlyScaled(t.tex) && viewport_.x == 0 && viewport_.y == 0;
+  area_ = viewport_;
+  if (exact && SDL_RenderIsClipEnabled(r_)) {
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(r_, &clip);
+    if (!SDL_IntersectRect(&clip, &viewport_, &area_)) return;  // SDL draws nothing
+    // Inside a clip rectangle SDL scales a picture that crosses the clip's edge from a
+    // cut source, unless it crosses the target's edge too; turns and plain copies are
+    // only cut.
+    const SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+    SDL_Rect inside;
+    const bool scaled = to.w != src.w || to.h != src.h;
+    const bool crossesTarget = to.x < 0 || to.y < 0 || to.x + to.w > viewport_.w || to.y + to.h > viewport_.h;
+    if (plain && scaled && !crossesTarget && SDL_IntersectRect(&to, &area_, &inside) &&
+        (inside.w != to.w || inside.h != to.h))
+      exact = false;
+  }
   if (!exact) {
     untouched_ = false;
     SDL_SetTextureColorMod(t.tex, mod.r, mod.g, mod.b);
@@ -184,7 +207,7 @@ void SoftwareDraws::copy(Texture& t, SDL_Rect src, const SDL_FRect& dst, double 
     return;
   }
   // SDL takes a whole number of turns without mirroring as a plain copy.
-  if (flip == SDL_FLIP_NONE && static_cast<int>(angle / 360) == angle / 360)
+  if (plain)
     plainCopy(t, src, dst, mod);
   else
     turnedCopy(t, src, dst, angle, flip, mod);
@@ -223,7 +246,14 @@ bool SoftwareDraws::takenAsRect(const SDL_Vertex v[4], SDL_FRect& d) {
 
 bool SoftwareDraws::rectangle(const SDL_Vertex v[4]) {
   SDL_FRect d;
-  if (!unclipped() || !takenAsRect(v, d)) return false;
+  if (viewport_.x != 0 || viewport_.y != 0 || !takenAsRect(v, d)) return false;
+  area_ = viewport_;
+  if (SDL_RenderIsClipEnabled(r_)) {
+    // SDL cuts a rectangle to the clip: the same pixels, fewer of them.
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(r_, &clip);
+    if (!SDL_IntersectRect(&clip, &viewport_, &area_)) return true;
+  }
   if (d.w == 0.0f || d.h == 0.0f) return true;  // SDL draws nothing
   const SDL_Color& col = v[0].color;
   if (col.a == 255) {
@@ -241,14 +271,15 @@ bool SoftwareDraws::rectangle(const SDL_Vertex v[4]) {
   SDL_Rect r{static_cast<int>(d.x), static_cast<int>(d.y), std::max(static_cast<int>(d.w), 1),
              std::max(static_cast<int>(d.h), 1)};
   SDL_Rect shown;
-  if (!SDL_IntersectRect(&r, &viewport_, &shown)) return true;
+  if (!SDL_IntersectRect(&r, &area_, &shown)) return true;
   SDL_RenderFlush(r_);
   blendRect(*target_, shown, col);
   return true;
 }
 
 void SoftwareDraws::plainCopy(Texture& t, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color mod) {
-  SDL_FRect view{0, 0, static_cast<float>(viewport_.w), static_cast<float>(viewport_.h)};
+  SDL_FRect view{static_cast<float>(area_.x), static_cast<float>(area_.y), static_cast<float>(area_.w),
+                 static_cast<float>(area_.h)};
   if (!SDL_HasIntersectionF(&dst, &view)) return;
   // The software renderer cuts the destination to whole pixels.
   int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
@@ -256,7 +287,7 @@ void SoftwareDraws::plainCopy(Texture& t, const SDL_Rect& src, const SDL_FRect& 
   if (w <= 0 || h <= 0 || w > SDL_MAX_UINT16 || h > SDL_MAX_UINT16) return;  // SDL refuses to scale beyond
   // A picture kept as it was left first on the screen needs no scaled copy of its own.
   const LayerKey layer = layerKey(t.id, src, dst, mod);
-  if (untouched_ && keptLayer(layer, dst)) return;
+  if (untouched_ && !SDL_RenderIsClipEnabled(r_) && keptLayer(layer, dst)) return;
   if (Texture* scaled = scaledCopy(t, src, w, h))
     draw(*scaled, nullptr, dst, mod, true, &layer);
   else
@@ -270,7 +301,7 @@ void SoftwareDraws::scaledWhereShown(Texture& t, const SDL_Rect& src, const SDL_
   untouched_ = false;
   SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), w, h}, shown;
   SDL_Surface* pixels = pixelsOf(t);
-  if (!pixels || !SDL_IntersectRect(&to, &viewport_, &shown)) return;
+  if (!pixels || !SDL_IntersectRect(&to, &area_, &shown)) return;
   SDL_Surface* part = scratchSurface(t.format, shown.w, shown.h);
   if (!part) return;
   stretchWindow(*pixels, src, w, h, {shown.x - to.x, shown.y - to.y, shown.w, shown.h}, static_cast<Uint8*>(part->pixels),
@@ -307,7 +338,7 @@ void SoftwareDraws::turnedCopy(Texture& t, const SDL_Rect& src, const SDL_FRect&
               src.x == 0 && src.y == 0 && src.w == w && src.h == h && src.w == t.w && src.h == t.h;
   Turn turn = planTurn(w, h, angle, centre, flip & SDL_FLIP_HORIZONTAL, flip & SDL_FLIP_VERTICAL, true);
   SDL_Rect placed{x + turn.box.x, y + turn.box.y, turn.box.w, turn.box.h}, shown;
-  if (!SDL_IntersectRect(&placed, &viewport_, &shown)) return;
+  if (!SDL_IntersectRect(&placed, &area_, &shown)) return;
   // Nothing when the scaled picture is not kept: then only what the part on screen reads is made.
   SDL_Surface* source = asIs ? pixelsOf(t) : turnSource(t, src, w, h);
   if (asIs && !source) return;
@@ -334,12 +365,35 @@ void SoftwareDraws::turnedCopy(Texture& t, const SDL_Rect& src, const SDL_FRect&
     if (reads.w <= 0 || reads.h <= 0 || !(window = turnSourceWindow(t, src, w, h, reads))) return;
   }
   const SDL_Surface& from = source ? *source : *window;
+  const TurnSource turning{from, reads.x, reads.y, w, h};
+  if (target_ && (mod.r & mod.g & mod.b & mod.a) == 255 && generalPixelAlpha(from.format->format, *target_->format)) {
+    // Turned and blended onto the target row by row, with SDL's arithmetic; a large part
+    // in two halves at once, each onto rows of its own.
+    SDL_RenderFlush(r_);
+    auto rows = [&](int from, int to) {
+      std::vector<Uint32> line(static_cast<std::size_t>(part.w));
+      for (int y = from; y < to; ++y) {
+        turnPart(turning, turn, {part.x, part.y + y, part.w, 1}, reinterpret_cast<Uint8*>(line.data()), part.w * 4);
+        Uint8* at = static_cast<Uint8*>(target_->pixels) + (shown.y + y) * target_->pitch;
+        blendPixelAlpha(line.data(), reinterpret_cast<Uint32*>(at) + shown.x, part.w, *target_->format);
+      }
+    };
+    if (static_cast<long>(part.w) * part.h >= kSharedTurnPixels && std::thread::hardware_concurrency() > 1) {
+      std::thread lower(rows, part.h / 2, part.h);
+      rows(0, part.h / 2);
+      lower.join();
+    } else {
+      rows(0, part.h);
+    }
+    if (window) SDL_FreeSurface(window);
+    return;
+  }
   SDL_Texture* tex = scratch(from.format->format, part.w, part.h);
   void* pixels = nullptr;
   int pitch = 0;
   SDL_Rect lock{0, 0, part.w, part.h};
   if (tex && SDL_LockTexture(tex, &lock, &pixels, &pitch) == 0) {
-    turnPart(TurnSource{from, reads.x, reads.y, w, h}, turn, part, static_cast<Uint8*>(pixels),
+    turnPart(turning, turn, part, static_cast<Uint8*>(pixels),
              pitch);
     SDL_UnlockTexture(tex);
     SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
@@ -365,16 +419,11 @@ void SoftwareDraws::draw(Texture& t, const SDL_Rect* src, const SDL_FRect& dst, 
   // A copy in the target's own format is as cheap as it gets; anything else drawn
   // first is kept as it turned out.
   bool cheapest = mayCopy && opaqueAtFull(t, mod) && t.format == targetFormat_;
-  if (first && mayCopy && !cheapest &&
+  // Cut to a clip, what it leaves is not all of it.
+  if (first && mayCopy && !cheapest && !SDL_RenderIsClipEnabled(r_) &&
       firstLayer(t, src, dst, mod, layer ? *layer : layerKey(t.id, src ? *src : SDL_Rect{0, 0, t.w, t.h}, dst, mod)))
     return;
   drawAsIs(t, src, dst, mod, mayCopy);
-}
-
-bool SoftwareDraws::unclipped() const {
-  // Inside a clip rectangle SDL scales what crosses the clip edge from a cut source,
-  // so nothing here applies; nor does it to a viewport away from the corner.
-  return viewport_.x == 0 && viewport_.y == 0 && !SDL_RenderIsClipEnabled(r_);
 }
 
 bool SoftwareDraws::opaqueAtFull(const Texture& t, SDL_Color mod) {
@@ -397,7 +446,7 @@ bool SoftwareDraws::blendHere(Texture& t, const SDL_Rect* src, const SDL_FRect& 
   SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
   if (to.w != from.w || to.h != from.h) return false;  // SDL would scale it
   SDL_Rect shown;
-  if (!SDL_IntersectRect(&to, &viewport_, &shown)) return true;
+  if (!SDL_IntersectRect(&to, &area_, &shown)) return true;
   SDL_Surface* pixels = pixelsOf(t);
   if (!pixels) return false;
   from.x += shown.x - to.x;
@@ -413,7 +462,7 @@ bool SoftwareDraws::firstLayer(Texture& t, const SDL_Rect* src, const SDL_FRect&
   // leaves depends on it alone: once it comes back the same, keep what it left.
   SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
   SDL_Rect shown;
-  if (!SDL_IntersectRect(&to, &viewport_, &shown)) return false;
+  if (!SDL_IntersectRect(&to, &area_, &shown)) return false;
   Kept& k = layers_[key];
   const bool still = seenOn(k);
   if (!k.texture) {
@@ -440,7 +489,7 @@ bool SoftwareDraws::keptLayer(const LayerKey& key, const SDL_FRect& dst) {
   auto it = layers_.find(key);
   SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
   SDL_Rect shown;
-  if (it == layers_.end() || !it->second.texture || !SDL_IntersectRect(&to, &viewport_, &shown)) return false;
+  if (it == layers_.end() || !it->second.texture || !SDL_IntersectRect(&to, &area_, &shown)) return false;
   seenOn(it->second);
   untouched_ = false;
   SDL_FRect at{static_cast<float>(shown.x), static_cast<float>(shown.y), static_cast<float>(shown.w),

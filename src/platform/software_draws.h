@@ -83,7 +83,6 @@ class SoftwareDraws {
   LayerKey layerKey(unsigned long id, const SDL_Rect& from, const SDL_FRect& dst, SDL_Color mod) const;
   bool firstLayer(Texture& t, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color mod, const LayerKey& key);
   bool keptLayer(const LayerKey& key, const SDL_FRect& dst);
-  bool unclipped() const;
   static bool opaqueAtFull(const Texture& t, SDL_Color mod);
   static bool takenAsRect(const SDL_Vertex v[4], SDL_FRect& d);
   bool blendHere(Texture& t, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color mod);
@@ -96,6 +95,7 @@ class SoftwareDraws {
   Uint32 targetFormat_;
   SDL_Surface* target_;
   SDL_Rect viewport_{0, 0, 0, 0};
+  SDL_Rect area_{0, 0, 0, 0};  // where the draw at hand may land: the viewport, cut to any clip
   long frame_ = 0;
   Uint32 clear_ = 0;
   bool untouched_ = false;  // nothing drawn since the clear

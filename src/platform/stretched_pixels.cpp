@@ -2,6 +2,9 @@
 
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -90,7 +93,25 @@ void stretchWindow(const SDL_Surface& src, const SDL_Rect& from, int w, int h, c
     const Uint32* top = reinterpret_cast<const Uint32*>(base + static_cast<long>(row) * src.pitch);
     const Uint32* bottom = padded ? top : reinterpret_cast<const Uint32*>(base + static_cast<long>(row + 1) * src.pitch);
     Uint32* o = reinterpret_cast<Uint32*>(out + y * outPitch);
-    for (int x = 0; x < window.w; ++x) {
+    int x = 0;
+#if defined(__SSE2__)
+    // All four bytes at once, with the same products and sums.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i up = _mm_set1_epi16(static_cast<short>(kOne - rowWeight)), down = _mm_set1_epi16(static_cast<short>(rowWeight));
+    for (; x < window.w; ++x) {
+      const int c = column[x];
+      __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + c)), zero);
+      __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + c)), zero);
+      __m128i v = _mm_add_epi16(_mm_mullo_epi16(t, up), _mm_mullo_epi16(b, down));  // left 4 lanes, right 4
+      __m128i pairs = _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));  // left, right of each byte
+      const int wx = weight[x];
+      __m128i sum = _mm_madd_epi16(pairs, _mm_set1_epi32(wx << 16 | (kOne - wx)));
+      __m128i bytes = _mm_srli_epi32(sum, 2 * kPrecision);
+      bytes = _mm_packs_epi32(bytes, bytes);
+      o[x] = static_cast<Uint32>(_mm_cvtsi128_si32(_mm_packus_epi16(bytes, bytes)));
+    }
+#endif
+    for (; x < window.w; ++x) {
       const int c = column[x];
       o[x] = between(top + c, bottom + c, static_cast<unsigned>(weight[x]), static_cast<unsigned>(rowWeight));
     }

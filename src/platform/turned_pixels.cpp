@@ -39,7 +39,7 @@ inline Uint32 lane(Uint32 c00, Uint32 c01, Uint32 c10, Uint32 c11, int ex, int e
 // the signed high half takes f as f - 65536 from 32768 on, which takes d off.
 inline __m128i mulFraction(__m128i d, int f) {
   __m128i r = _mm_mulhi_epi16(d, _mm_set1_epi16(static_cast<short>(f)));
-  return f >= 32768 ? _mm_add_epi16(r, d) : r;
+  return _mm_add_epi16(r, _mm_and_si128(d, _mm_set1_epi16(static_cast<short>(-(f >> 15)))));  // no branch to guess
 }
 
 // The four channels of one pixel between its four neighbours, all at once.
@@ -78,6 +78,10 @@ void smoothRow(const TurnSource& src, int sdx, int sdy, int icos, int isin, int 
     const Uint32* r0 = reinterpret_cast<const Uint32*>(base + wy * pitch) + wx;
     const Uint32* r1 = reinterpret_cast<const Uint32*>(base + (wy + 1) * pitch) + wx;
     Uint32 c00 = r0[0], c01 = r0[1], c10 = r1[0], c11 = r1[1];
+    if ((c00 | c01 | c10 | c11) == 0) {  // between nothing but clear pixels
+      out[x] = 0;
+      continue;
+    }
     if (flipX) {
       std::swap(c00, c01);
       std::swap(c10, c11);
