@@ -206,6 +206,9 @@ bool Engine::init(std::string& error) {
               "); run with --headless to play without a window (see README)";
       return false;
     }
+    // Without a GPU the window's pixels go to the screen through the window system itself:
+    // through OpenGL they would be drawn once more by a software rasteriser, every frame.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!sdlRenderer_) {
