@@ -34,6 +34,7 @@
 #include "levels/stages.h"
 #include "online/leaderboard_utils.h"
 #include "platform/engine.h"
+#include "platform/software_draws.h"
 #include "screens/leaderboard_scene.h"
 #include "screens/replay_player_scene.h"
 #include "test_certificate.h"
@@ -80,7 +81,7 @@ void replay(SDL_Renderer* r, const std::vector<platform::RecordedDraw>& calls) {
 }
 
 struct Cost {
-  double ours = 0, oursWorst = 0, bare = 0, ratio = 0, peakMB = 0;
+  double ours = 0, oursWorst = 0, bare = 0, ratio = 0, peakMB = 0, keptMB = 0;
   size_t draws = 0;
 };
 
@@ -103,11 +104,12 @@ Cost measure(platform::Engine& e) {
     return ms(t0, clk::now());
   };
   std::vector<double> ours;
+  Cost c;
   for (int i = 0; i < g_settings.frames; ++i) {
     e.frame();
     ours.push_back(drawOurs());
+    c.keptMB = std::max(c.keptMB, r.keptCopyBytes() / 1048576.0);
   }
-  Cost c;
   c.ours = median(ours);
   c.oursWorst = *std::max_element(ours.begin(), ours.end());
   c.peakMB = peakResidentMB();
@@ -258,8 +260,8 @@ std::string measureRow(const std::string& screen, const std::string& scene) {
     }
     Cost c = measure(e);
     char line[160];
-    std::snprintf(line, sizeof line, "%-24s %-10s %9.2f %9.2f %8.0f %12.2f %10.2f %7zu", name.c_str(), screen.c_str(),
-                  c.ours, c.oursWorst, c.peakMB, c.bare, c.ratio, c.draws);
+    std::snprintf(line, sizeof line, "%-24s %-10s %9.2f %9.2f %8.0f %8.0f %12.2f %10.2f %7zu", name.c_str(),
+                  screen.c_str(), c.ours, c.oursWorst, c.peakMB, c.keptMB, c.bare, c.ratio, c.draws);
     row = line;
     e.scenes().exitCurrent();
   }
@@ -315,11 +317,12 @@ int main(int argc, char** argv) {
       if (g_settings.scene.empty() || g_settings.scene == scene) rows.push_back(measureApart(screen, scene));
   }
   std::printf("one frame on SDL's software renderer, median and worst of %d frames of play; peak: the resident\n"
-              "memory of the scene's own process at its highest, from start-up through our frames; bare SDL: the\n"
-              "median of as many frames again, each drawn both ways (ours/bare on those frames)\n\n",
-              g_settings.frames);
-  std::printf("%-24s %-10s %9s %9s %8s %12s %10s %7s\n", "scene", "screen", "ours ms", "worst ms", "peak MB",
-              "bare SDL ms", "ours/bare", "draws");
+              "memory of the scene's own process at its highest, from start-up through our frames; kept: the most\n"
+              "the renderer's kept copies took (their budget is %.0f MB); bare SDL: the median of as many frames\n"
+              "again, each drawn both ways (ours/bare on those frames)\n\n",
+              g_settings.frames, platform::kKeptCopiesBudget / 1048576.0);
+  std::printf("%-24s %-10s %9s %9s %8s %8s %12s %10s %7s\n", "scene", "screen", "ours ms", "worst ms", "peak MB",
+              "kept MB", "bare SDL ms", "ours/bare", "draws");
   for (const auto& r : rows) std::printf("%s\n", r.c_str());
   return 0;
 }

@@ -36,6 +36,7 @@
 #include "headless_game.h"
 #include "levels/stages.h"
 #include "platform/engine.h"
+#include "platform/software_draws.h"
 #include "play/level_play_globals.h"
 #include "play/level_scene.h"
 #include "play/finished_replay.h"
@@ -410,6 +411,11 @@ void memoryTable(const char* self, const std::string& dir, const Play& busyPlay,
   runApart(self, {"", file("challenge.json", swollenChallenge()), "1080x1920", "challenge, 60 platforms of 800", 1});
   runApart(self, {file("thousand.json", swollenDocument(1000, 480, 1, 320, 480)), "", "640x960",
                   "1000 screen-filling objects", 8});
+  std::printf("\nthe last rows stay far beyond the 33.3 ms of a frame, within the memory: each frame blends every\n"
+              "object over nearly the whole screen (sixty, or a thousand, layers of up to 614,400 pixels at 640 x 960\n"
+              "or 2 million at 1080 x 1920), and what the %.0f MB of kept copies cannot hold, each of its own\n"
+              "size and turned, is worked out anew where it shows every frame\n",
+              platform::kKeptCopiesBudget / 1048576.0);
 }
 
 }  // namespace

@@ -215,6 +215,8 @@ bool Renderer::measureText(const std::string& text, const std::string& fontName,
   return true;
 }
 
+std::size_t Renderer::keptCopyBytes() const { return software_ ? software_->keptBytes() : 0; }
+
 void Renderer::clear() {
   const SDL_Color black{0, 0, 0, 255};
   SDL_SetRenderDrawColor(r_, black.r, black.g, black.b, black.a);

@@ -3,6 +3,7 @@
 // over an offscreen surface in headless mode (the same code either way).
 #include <SDL.h>
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -86,6 +87,9 @@ class Renderer {
   void clear();
   // Reads the whole target back (RGBA).
   SDL_Surface* readPixels();
+
+  // Bytes of the pictures the software renderer keeps scaled and turned (0 on any other).
+  std::size_t keptCopyBytes() const;
 
   // While set, every draw is also appended to out as the SDL calls it stands for (for benchmarks).
   void recordInto(std::vector<RecordedDraw>* out) { recording_ = out; }
