@@ -13,7 +13,6 @@
 // measures only that screen or scene, over N frames; --ours-only skips the bare calls
 // (for a profiler, e.g. callgrind with --toggle-collect='platform::Engine::draw()').
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,6 +34,7 @@
 #include "online/leaderboard_utils.h"
 #include "platform/engine.h"
 #include "platform/software_draws.h"
+#include "row_apart.h"
 #include "screens/leaderboard_scene.h"
 #include "screens/replay_player_scene.h"
 #include "test_certificate.h"
@@ -283,14 +283,7 @@ std::string measureApart(const std::string& screen, const std::string& scene) {
     _exit(written == static_cast<ssize_t>(row.size()) && !row.empty() ? 0 : 1);
   }
   close(out[1]);
-  std::string row;
-  char buf[256];
-  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) row.append(buf, static_cast<size_t>(n));
-  close(out[0]);
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return scene + " at " + screen + ": could not be measured";
-  return row;
+  return bench::rowOfChild(child, out[0]).value_or(scene + " at " + screen + ": could not be measured");
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 //                                   one row of the last table (what the bench runs apart)
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,6 +48,7 @@
 #include "screens/replay_fit.h"
 #include "screens/replay_playback.h"
 #include "replay_fidelity.h"
+#include "row_apart.h"
 #include "worst_case_recording.h"
 
 namespace {
@@ -374,15 +374,10 @@ void runApart(const char* self, const RowArgs& a) {
     _exit(127);
   }
   close(row[1]);
-  std::string line;
-  char buf[256];
-  for (ssize_t n; (n = read(row[0], buf, sizeof buf)) > 0;) line.append(buf, static_cast<size_t>(n));
-  close(row[0]);
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || line.empty())
-    std::printf("%-34s could not be measured\n", a.label.c_str());
+  if (auto line = bench::rowOfChild(child, row[0]))
+    std::printf("%s", line->c_str());
   else
-    std::printf("%s", line.c_str());
+    std::printf("%-34s could not be measured\n", a.label.c_str());
 }
 
 void memoryTable(const char* self, const std::string& dir, const Play& busyPlay, const Play& placeholderPlay) {

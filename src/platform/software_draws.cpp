@@ -575,35 +575,34 @@ std::shared_ptr<Texture> SoftwareDraws::textureOf(SDL_Surface* s) {
   return t->tex ? t : nullptr;
 }
 
-SDL_Texture* SoftwareDraws::scratch(Uint32 format, int w, int h) {
-  Scratch& s = scratch_[format];
+Texture* SoftwareDraws::room(std::map<Uint32, Scratch>& m, Uint32 format, int w, int h, bool texture) {
+  Scratch& s = m[format];
   s.lastFrame = frame_;
   auto& t = s.texture;
   if (!t || t->w < w || t->h < h) {
     auto grown = std::make_shared<Texture>();
     grown->w = std::max(w, t ? t->w : 0);
     grown->h = std::max(h, t ? t->h : 0);
-    grown->tex = SDL_CreateTexture(r_, format, SDL_TEXTUREACCESS_STREAMING, grown->w, grown->h);
-    if (!grown->tex) return nullptr;
-    SDL_SetTextureBlendMode(grown->tex, SDL_BLENDMODE_BLEND);
+    if (texture) {
+      grown->tex = SDL_CreateTexture(r_, format, SDL_TEXTUREACCESS_STREAMING, grown->w, grown->h);
+      if (grown->tex) SDL_SetTextureBlendMode(grown->tex, SDL_BLENDMODE_BLEND);
+    } else {
+      grown->pixels = SDL_CreateRGBSurfaceWithFormat(0, grown->w, grown->h, 32, format);
+    }
+    if (!grown->tex && !grown->pixels) return nullptr;
     t = grown;
   }
-  return t->tex;
+  return t.get();
+}
+
+SDL_Texture* SoftwareDraws::scratch(Uint32 format, int w, int h) {
+  Texture* t = room(scratch_, format, w, h, true);
+  return t ? t->tex : nullptr;
 }
 
 SDL_Surface* SoftwareDraws::scratchSurface(Uint32 format, int w, int h) {
-  Scratch& s = scratchSurfaces_[format];
-  s.lastFrame = frame_;
-  auto& t = s.texture;
-  if (!t || t->w < w || t->h < h) {
-    auto grown = std::make_shared<Texture>();
-    grown->w = std::max(w, t ? t->w : 0);
-    grown->h = std::max(h, t ? t->h : 0);
-    grown->pixels = SDL_CreateRGBSurfaceWithFormat(0, grown->w, grown->h, 32, format);
-    if (!grown->pixels) return nullptr;
-    t = grown;
-  }
-  return t->pixels;
+  Texture* t = room(scratchSurfaces_, format, w, h, false);
+  return t ? t->pixels : nullptr;
 }
 
 }  // namespace platform

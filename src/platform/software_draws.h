@@ -89,6 +89,9 @@ class SoftwareDraws {
   SDL_Surface* pixelsOf(Texture& t);
   SDL_Texture* scratch(Uint32 format, int w, int h);
   SDL_Surface* scratchSurface(Uint32 format, int w, int h);
+  struct Scratch;
+  // Room to work in of at least w x h, a texture or only pixels, grown when too small.
+  Texture* room(std::map<Uint32, Scratch>& m, Uint32 format, int w, int h, bool texture);
   std::shared_ptr<Texture> textureOf(SDL_Surface* s);
 
   SDL_Renderer* r_;
