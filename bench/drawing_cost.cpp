@@ -12,7 +12,6 @@
 //
 // measures only that screen or scene, over N frames; --ours-only skips the bare calls
 // (for a profiler, e.g. callgrind with --toggle-collect='platform::Engine::draw()').
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -85,13 +84,6 @@ struct Cost {
   size_t draws = 0;
 };
 
-// The process's resident memory at its highest so far, in MB.
-double peakResidentMB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024.0;
-}
-
 // Plays on frame by frame, drawing each frame our way; then as many frames again, each
 // drawn both ways. The peak is taken before the bare calls, whose turned and scaled
 // copies SDL makes anew each time, at full size.
@@ -112,7 +104,7 @@ Cost measure(platform::Engine& e) {
   }
   c.ours = median(ours);
   c.oursWorst = *std::max_element(ours.begin(), ours.end());
-  c.peakMB = peakResidentMB();
+  c.peakMB = bench::peakResidentMB();
   if (g_settings.oursOnly) return c;
   std::vector<double> again, bare;
   for (int i = 0; i < g_settings.frames; ++i) {

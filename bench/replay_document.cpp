@@ -17,7 +17,6 @@
 //   replay_document --challenge FILE --screen WxH --label TEXT
 //                                   one row of the last table (what the bench runs apart)
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -291,11 +290,6 @@ std::string swollenChallenge() {
   return nlohmann::json{{"Title", "Bench Tower"}, {"LevelData", data.dump()}}.dump();
 }
 
-double peakResidentMB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024.0;
-}
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -346,7 +340,7 @@ int runRow(const RowArgs& a) {
   // Run apart, the row goes to the bench through descriptor 3, away from the game's own output.
   FILE* out = fcntl(3, F_GETFD) != -1 ? fdopen(3, "w") : stdout;
   std::fprintf(out, "%-34s %-10s %7d %10.3f %9.3f %8.0f\n", a.label.c_str(), a.screen.c_str(), p.frames, p.drawMedian,
-               p.drawMax, peakResidentMB());
+               p.drawMax, bench::peakResidentMB());
   std::fflush(out);
   game.reset();
   std::filesystem::remove_all(dir);

@@ -5,10 +5,26 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 
 namespace bench {
+
+// This process's resident memory at its highest, in MB: the high-water mark of its own
+// memory map, which (unlike getrusage's) starts afresh when the process runs another
+// program, so that a row started by exec does not count the memory of the bench that
+// started it.
+inline double peakResidentMB() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  double kb = 0;
+  char line[256];
+  while (f && std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atof(line + 6);
+  if (f) std::fclose(f);
+  return kb / 1024;
+}
 
 // What the child wrote on readEnd (the parent's end of the pipe), once it exited with 0
 // after writing something; nothing otherwise.

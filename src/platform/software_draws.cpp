@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 #include <thread>
 #include <cstdio>
 #include <cstdlib>
@@ -378,13 +379,18 @@ void SoftwareDraws::turnedCopy(Texture& t, const SDL_Rect& src, const SDL_FRect&
         blendPixelAlpha(line.data(), reinterpret_cast<Uint32*>(at) + shown.x, part.w, *target_->format);
       }
     };
+    std::thread lower;
+    int split = part.h;
     if (static_cast<long>(part.w) * part.h >= kSharedTurnPixels && std::thread::hardware_concurrency() > 1) {
-      std::thread lower(rows, part.h / 2, part.h);
-      rows(0, part.h / 2);
-      lower.join();
-    } else {
-      rows(0, part.h);
+      try {
+        lower = std::thread(rows, part.h / 2, part.h);
+        split = part.h / 2;
+      } catch (const std::system_error&) {
+        // No thread to be had: all of it here.
+      }
     }
+    rows(0, split);
+    if (lower.joinable()) lower.join();
     if (window) SDL_FreeSurface(window);
     return;
   }
