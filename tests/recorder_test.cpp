@@ -1,6 +1,7 @@
 // The replay recorder on the test clock: a scripted online-challenge play and the
-// document it leaves, pruning, what the recorder keeps once a level has ended, a long
-// survival play uploaded and watched back, and the recording at the most objects.
+// document it leaves, a refused release, pruning, what the recorder keeps once a level
+// has ended, a long survival play uploaded and watched back, and the recording at the
+// most objects.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -290,6 +291,53 @@ TEST_F(RecorderPlay, ItsDocumentPlaysBackToTheLastSamples) {
   auto fidelity = pellimar_test::replayFidelity(document, *fit, platform::make<platform::Group>(), e().frameMs());
   EXPECT_EQ(fidelity.objects, 8) << "background, three platforms, shelf and three jewels; the icons are gone";
   EXPECT_LE(fidelity.worstOff, 1);
+}
+
+// On a level that allows no warping, a release inside a platform is refused and the
+// half-transparent jewel under the finger goes away: the replay erases it there, so
+// watching it back shows no ghost of a refused drag, however often the player tries.
+TEST_F(RecorderPlay, ARefusedReleaseLeavesNoGhostInTheReplay) {
+  challengeLevel()
+      .disallowWarping()
+      .platform(platformEntry(160, screenBottom - 10, 300, 20))
+      .platform(platformEntry(160, 250, 100, 20))
+      .icon(iconEntry("square", 20, 20), 2);
+  const size_t before = uploads();
+  enterLevel(1, 0, true);
+  ASSERT_TRUE(runToGo());
+  std::vector<int> refused;
+  for (int k = 0; k < 2; ++k) {
+    JewelPtr held = drop(150 + 10 * k, 250);  // the centre inside the upper platform
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(held->isRemoved()) << "refused " << k;
+    refused.push_back(held->recorder_object_id);
+    runMs(500);  // samples after the refusal
+  }
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_TRUE(drop(130 + 60 * k, 150)) << "drop " << k;
+    runMs(2000);
+  }
+  ASSERT_TRUE(waitForResults());
+  ASSERT_TRUE(_succeeded);
+  json doc = uploadedReplay(before);
+  ASSERT_TRUE(doc.is_object());
+
+  auto records = recordsById(doc);
+  for (int id : refused) {
+    SCOPED_TRACE("refused jewel " + std::to_string(id));
+    ASSERT_GT(id, 0);
+    ASSERT_EQ(doc["objects"][id - 1]["name"], "jewel");
+    EXPECT_EQ(records[id].back(), (json{{"id", id}, {"act", "e"}}));
+    EXPECT_EQ(records[id].front()["a"], 0.5);
+  }
+  std::string why;
+  auto read = readReplayDocument(doc.dump(), why);
+  ASSERT_TRUE(read) << why;
+  auto document = std::make_shared<const ReplayDocument>(std::move(*read));
+  auto fit = fitReplay(document->sw, document->sh, screenWidth, screenHeight);
+  ASSERT_TRUE(fit);
+  auto fidelity = pellimar_test::replayFidelity(document, *fit, platform::make<platform::Group>(), e().frameMs());
+  EXPECT_EQ(fidelity.objects, 6) << "background, two platforms, shelf and the two jewels let go";
 }
 
 // The same play under three limits: the default keeps everything, 3 keeps every

@@ -219,6 +219,7 @@ bool LevelState::onIconTouch(const IconPtr& icon, TouchEvent& t) {
   input.setFocus(nullptr, t.id);
   if (!_jewel || _failed) return true;
   if (disallowWarping() && landsInsideAnotherJewel(*_jewel)) {
+    recorder::eraseObject(*_jewel);
     _jewel->removeSelf();
     _jewel = nullptr;
     icon->setAlpha(1);
