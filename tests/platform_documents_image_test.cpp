@@ -1,5 +1,6 @@
 // Pictures from the documents directory: natural size, fitting a box, names that would
-// leave the folder and files that are no pictures.
+// leave the folder, files that are no pictures and pictures past an outside picture's
+// limits.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
@@ -59,11 +60,21 @@ TEST_F(PlatformDocumentsImage, YieldsNothingForUnsafeNamesAndFilesThatAreNoPictu
   pellimar_test::writeFile(platform::documentsPath("empty.jpg"), "");
   std::filesystem::create_directory(platform::documentsPath("folder.jpg"));
   std::filesystem::create_symlink(outer + "/fb1.jpg", platform::documentsPath("link.jpg"));
+  // Pictures past what an outside picture may be: a side too long, too many bytes, a
+  // kind other than JPEG and PNG.
+  savePicture("tall.png", 1, 1100, false);
+  savePicture("padded.png", 10, 10, false);
+  std::filesystem::resize_file(platform::documentsPath("padded.png"), 600 * 1024);
+  SDL_Surface* bmp = SDL_CreateRGBSurfaceWithFormat(0, 10, 10, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(bmp, nullptr);
+  ASSERT_EQ(SDL_SaveBMP(bmp, platform::documentsPath("paint.bmp").c_str()), 0);
+  SDL_FreeSurface(bmp);
   ASSERT_NE(platform::newDocumentsImage("fb1.jpg", 75, 75), nullptr);
   for (const std::string& name : {std::string("../fb1.jpg"), std::string("inner/fb1.jpg"), std::string("..\\fb1.jpg"),
                                   std::string("fb1.jpg\0.png", 12), std::string(""), std::string(".."),
                                   std::string("missing.jpg"), std::string("fb3.jpg"), std::string("empty.jpg"),
-                                  std::string("folder.jpg"), std::string("link.jpg")}) {
+                                  std::string("folder.jpg"), std::string("link.jpg"), std::string("tall.png"),
+                                  std::string("padded.png"), std::string("paint.bmp")}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(platform::newDocumentsImage(name, 75, 75), nullptr);
   }

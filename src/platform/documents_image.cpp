@@ -1,22 +1,28 @@
 #include "platform/documents_image.h"
 
+#include <SDL_image.h>
+
 #include <algorithm>
-#include <filesystem>
 
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/picture_file.h"
 #include "platform/renderer.h"
 
 namespace platform {
 
 std::shared_ptr<Image> newDocumentsImage(const std::string& name, double boxW, double boxH) {
   if (!isPlainFileName(name)) return nullptr;
-  std::string path = documentsPath(name);
-  // Not a link out of the folder, nor a pipe or device that would stall the decoder.
-  std::error_code ec;
-  if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::regular) return nullptr;
   Renderer* r = currentRenderer();
-  auto tex = r ? r->loadTexture(path) : nullptr;
+  if (!r) return nullptr;
+  // Read once, a link at the name refused, and decoded from those bytes: what was checked
+  // is what is shown, whatever takes the name's place meanwhile.
+  std::optional<std::string> bytes = readAcceptablePicture(documentsPath(name));
+  if (!bytes) return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+  SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  auto tex = r->textureFromSurface(s);
+  if (s) SDL_FreeSurface(s);
   if (!tex || tex->w <= 0 || tex->h <= 0) return nullptr;
   double w = tex->w, h = tex->h;
   double k = std::min({1.0, boxW / w, boxH / h});

@@ -9,8 +9,8 @@ namespace platform {
 
 // The picture file `name` of the documents directory at its natural size, a pixel to a
 // content unit, shrunk to fit within boxW x boxH keeping its shape. Nothing when name
-// is not a plain file name, the file is missing or not a regular file, or it does not
-// decode as a picture.
+// is not a plain file name, the file is missing, a link or not a regular file, or it is
+// not a JPEG or PNG picture within the limits of an outside picture.
 std::shared_ptr<Image> newDocumentsImage(const std::string& name, double boxW, double boxH);
 
 }  // namespace platform
