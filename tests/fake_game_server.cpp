@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fake_replay_document.h"
+#include "platform/outside_json.h"
 
 namespace pellimar_test {
 
@@ -288,11 +289,12 @@ std::optional<FakeAnswer> gameServerAnswer(const RecordedRequest& r) {
 }
 
 FakeAnswer replayUploadAnswer(const RecordedRequest& r) {
-  json doc = json::parse(r.body, nullptr, false);
-  if (!doc.is_object() || !looksRecorded(doc)) return FakeAnswer::json(R"({"status":1})");
+  std::optional<json> doc = platform::parseOutsideJson(r.body);
+  if (!doc || !doc->is_object() || !looksRecorded(*doc)) return FakeAnswer::json(R"({"status":1})");
   {
     std::lock_guard<std::mutex> hold(run().lock);
-    run().uploads[doc["ScoreId"].get<std::int64_t>()] = doc;
+    const auto scoreId = (*doc)["ScoreId"].get<std::int64_t>();
+    run().uploads[scoreId] = std::move(*doc);
   }
   return FakeAnswer::json(R"({"status":0})");
 }

@@ -1,7 +1,7 @@
 // The fake web server itself, as the tests and the hand-run fake use it: a port in use is
 // refused rather than shared; the hand-run fake's command line and what it prints; and
 // the fake game server's boards, the challenge's and one per level title, keeping the
-// scores reported to them.
+// scores reported to them, and the replay uploads it takes in.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "fake_game_server.h"
+#include "fake_replay_document.h"
 #include "fake_server.h"
 #include "hand_run_fake.h"
+#include "platform/outside_json.h"
 #include "refusing_port.h"
 #include "test_certificate.h"
 
@@ -335,6 +337,45 @@ TEST(FakeGameServer, AReportedBestTakesItsPlaceOnItsOwnBoard) {
         EXPECT_EQ(e["ScoreTime"] == -1, e["ScorePoints"] == 0) << "points, or no score";
       }
     }
+  }
+  pellimar_test::resetFakeGameServer();
+}
+
+// An upload is kept, and served back, only when it reads as the recorder writes one; the
+// fake reads it as the game reads outside JSON, so a document nested deeper than any
+// real one is refused before anything copies or prints it.
+TEST(FakeGameServer, AnUploadIsKeptOnlyWhenItReadsAsARecording) {
+  constexpr std::int64_t kScoreId = 9001;  // no row of the canned board
+  const json recorded = pellimar_test::fakeReplayDocument(0, kScoreId);
+  // The recording with a field of the first object nested `depth` arrays deep.
+  auto nested = [&](size_t depth) {
+    std::string text = recorded.dump();
+    const std::string first = "\"objects\":[{";
+    text.insert(text.find(first) + first.size(), "\"deep\":" + std::string(depth, '[') + std::string(depth, ']') + ",");
+    return text;
+  };
+  struct Row {
+    const char* what;
+    std::string body;
+    bool kept;
+  };
+  const Row rows[] = {
+      {"as recorded", recorded.dump(), true},
+      {"a field nested to the bound", nested(platform::kMaxJsonNesting - 3), true},
+      {"a field nested past the bound", nested(platform::kMaxJsonNesting - 2), false},
+      {"a field nested a hundred thousand deep", nested(100000), false},
+      {"cut short", recorded.dump().substr(0, 200), false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    pellimar_test::resetFakeGameServer();
+    RecordedRequest upload;
+    upload.method = "POST";
+    upload.path = "/kd/s/Ctrl";
+    upload.body = r.body;
+    const json answer = json::parse(pellimar_test::replayUploadAnswer(upload).body);
+    EXPECT_EQ(answer.value("status", -1), r.kept ? 0 : 1);
+    EXPECT_EQ(pellimar_test::fakeReplayFor(kScoreId).has_value(), r.kept);
   }
   pellimar_test::resetFakeGameServer();
 }
