@@ -1,20 +1,25 @@
 #pragma once
 // A session bus of the test's own (dbus-daemon, its socket in a temporary folder) and
 // the Secret Services a test puts on it: GNOME Keyring, or one that takes the service's
-// name and then never answers. The user's own session bus is never used.
+// name and then never answers; and a bus that takes connections and never answers at
+// all. The user's own session bus is never used.
 #include <fcntl.h>
 #include <gio/gio.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "test_support.h"
@@ -129,6 +134,102 @@ class PrivateSessionBus {
   TempDir dir_;
   std::string address_;
   std::unique_ptr<Child> bus_, keyring_;
+};
+
+// A bus that hangs. From the start: its socket listens and is never read, so every
+// connection is made (the system completes it) and nothing is ever said on it. After the
+// handshake: it lets a client in and then answers no message, not even the greeting
+// every client sends first. Its socket is "bus" in its folder, as the desktop's is in
+// $XDG_RUNTIME_DIR.
+class SilentSessionBus {
+ public:
+  enum class Silence { FromTheStart, AfterTheHandshake };
+  explicit SilentSessionBus(Silence silence = Silence::FromTheStart) {
+    const std::string path = dir_.file("bus");
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd_ < 0 || path.size() >= sizeof a.sun_path) return;
+    std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, SOMAXCONN) != 0) return;
+    if (silence == Silence::AfterTheHandshake) {
+      if (::pipe2(stop_, O_CLOEXEC) != 0) return;
+      thread_ = std::thread([this] { serve(); });
+    }
+    address_ = "unix:path=" + path;
+  }
+  ~SilentSessionBus() {
+    if (thread_.joinable()) {
+      (void)!::write(stop_[1], "x", 1);
+      thread_.join();
+    }
+    for (int fd : {stop_[0], stop_[1], fd_})
+      if (fd >= 0) ::close(fd);
+  }
+  SilentSessionBus(const SilentSessionBus&) = delete;
+  SilentSessionBus& operator=(const SilentSessionBus&) = delete;
+  // Empty when the socket could not be made.
+  const std::string& address() const { return address_; }
+  const std::string& folder() const { return dir_.path(); }
+
+ private:
+  struct Client {
+    std::string in;
+    bool begun = false;  // past the handshake: what it sends is read and left unanswered
+  };
+
+  void serve() {
+    std::vector<pollfd> fds = {{stop_[0], POLLIN, 0}, {fd_, POLLIN, 0}};
+    std::vector<Client> clients;  // of fds[2...]
+    for (;;) {
+      if (::poll(fds.data(), fds.size(), -1) < 0) continue;
+      if (fds[0].revents) break;
+      for (size_t i = 2; i < fds.size(); ++i) {
+        if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+        char buf[4096];
+        ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
+        if (n <= 0) {
+          ::close(fds[i].fd);
+          fds[i].fd = -1;  // poll passes over it
+          continue;
+        }
+        clients[i - 2].in.append(buf, static_cast<size_t>(n));
+        answerHandshake(fds[i].fd, clients[i - 2]);
+      }
+      if (fds[1].revents & POLLIN) {
+        int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (c >= 0) {
+          fds.push_back({c, POLLIN, 0});
+          clients.emplace_back();
+        }
+      }
+    }
+    for (size_t i = 2; i < fds.size(); ++i)
+      if (fds[i].fd >= 0) ::close(fds[i].fd);
+  }
+
+  // The lines of the client's half of the handshake, each answered as a bus answers it.
+  static void answerHandshake(int fd, Client& c) {
+    for (size_t end; !c.begun && (end = c.in.find("\r\n")) != std::string::npos;) {
+      std::string line = c.in.substr(0, end);
+      c.in.erase(0, end + 2);
+      if (!line.empty() && line[0] == '\0') line.erase(0, 1);  // the credentials byte
+      std::string reply;
+      if (line == "AUTH") reply = "REJECTED EXTERNAL\r\n";
+      else if (line.rfind("AUTH ", 0) == 0) reply = "OK 0123456789abcdef0123456789abcdef\r\n";
+      else if (line == "NEGOTIATE_UNIX_FD") reply = "AGREE_UNIX_FD\r\n";
+      else if (line == "BEGIN") c.begun = true;
+      else reply = "ERROR\r\n";
+      if (!reply.empty()) (void)!::write(fd, reply.data(), reply.size());
+    }
+    if (c.begun) c.in.clear();
+  }
+
+  TempDir dir_;
+  int fd_ = -1;
+  int stop_[2] = {-1, -1};
+  std::thread thread_;
+  std::string address_;
 };
 
 // Takes the Secret Service's name on the bus and never answers a call made to it, as a

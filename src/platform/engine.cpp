@@ -14,6 +14,7 @@
 #include "platform/encoded_picture.h"
 #include "platform/files.h"
 #include "platform/headless_alert_view.h"
+#include "platform/session_bus.h"
 #include "platform/strict_numbers.h"
 
 namespace platform {
@@ -22,6 +23,7 @@ namespace {
 Engine* g_engine = nullptr;
 constexpr double kHeadlessEpoch = 1767225600;  // 2026-01-01, so headless runs repeat exactly
 constexpr double kLastWallclock = 253402300799;  // the last second of the year 9999
+constexpr double kSessionBusWaitMs = 2000;  // a bus that has said nothing by then will not
 
 // The editing keys a focused text box takes.
 std::optional<EditKey> editKeyOf(const SDL_Keysym& k) {
@@ -179,6 +181,8 @@ bool Engine::init(std::string& error) {
       error = "no display found; run with --headless to play without a window (see README)";
       return false;
     }
+    // SDL's video start-up connects to the session bus and waits on it without a bound.
+    turnOffSilentSessionBus(kSessionBusWaitMs);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_SENSOR) != 0) {
       error = "no display available (" + std::string(SDL_GetError()) +
               "); run with --headless to play without a window (see README)";

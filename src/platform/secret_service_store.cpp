@@ -2,19 +2,19 @@
 
 #include <gio/gio.h>
 #include <libsecret/secret.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
+
+#include "platform/session_bus.h"
 
 namespace platform {
 
@@ -25,25 +25,6 @@ using SteadyClock = std::chrono::steady_clock;
 
 SteadyClock::duration millis(double ms) {
   return std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double, std::milli>(ms > 0 ? ms : 0));
-}
-
-// The session bus's address, only when one has been started for us: GLib would
-// otherwise try to launch one.
-std::string sessionBusAddress() {
-  const char* env = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (env && *env) {
-    std::string address = env;
-    return address.find("autolaunch:") == std::string::npos ? address : std::string{};
-  }
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (!runtime || runtime[0] != '/') return {};
-  std::string path = std::string(runtime) + "/bus";
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return {};
-  gchar* escaped = g_dbus_address_escape_value(path.c_str());
-  std::string address = std::string("unix:path=") + escaped;
-  g_free(escaped);
-  return address;
 }
 
 bool busCall(GDBusConnection* bus, const char* method, GVariant* args, const char* replyType, int ms,
@@ -154,15 +135,12 @@ struct SecretServiceStore::Impl {
   bool openService() {
     // Look on a connection of our own first: the process-wide one, which libsecret
     // uses, cannot be abandoned half-made, and it would end the game when the bus goes away.
-    GError* error = nullptr;
-    auto flags = static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                   G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
-    GDBusConnection* probe = g_dbus_connection_new_for_address_sync(address.c_str(), flags, nullptr, cancel, &error);
-    g_clear_error(&error);
+    GDBusConnection* probe = connectToBus(address, openDeadline, cancel);
     if (!probe) return false;
     bool runs = serviceRuns(probe, openDeadline, cancel);
     g_object_unref(probe);
     if (!runs) return false;
+    GError* error = nullptr;
     bus = g_bus_get_sync(G_BUS_TYPE_SESSION, cancel, &error);
     g_clear_error(&error);
     if (!bus) return false;

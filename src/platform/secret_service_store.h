@@ -6,7 +6,8 @@
 //   the order asked; answers reach the callers from poll(), on the caller's thread.
 //   Nothing the service does (or does not do) holds the caller up.
 // - open() uses only a session bus named by $DBUS_SESSION_BUS_ADDRESS or found at
-//   $XDG_RUNTIME_DIR/bus (never starting a bus of its own). A bus or service that has
+//   $XDG_RUNTIME_DIR/bus (never starting a bus of its own, nor one turned off for the
+//   run: sessionBusAddress() of session_bus.h). A bus or service that has
 //   not answered within the open wait, or a call that takes longer than the call wait,
 //   makes the store unavailable for the run: what is on its way is cancelled and every
 //   call fails from then on. The bus going away later makes the calls fail; it never
