@@ -276,19 +276,27 @@ std::vector<json> eventsOfType(const json& doc, const std::string& type) {
   return out;
 }
 
+// The document read as the replay player reads it, fitted to this screen and played back
+// to its end against its last samples.
+pellimar_test::ReplayFidelity playedBack(const json& doc, double frameMs) {
+  std::string why;
+  auto read = readReplayDocument(doc.dump(), why);
+  EXPECT_TRUE(read) << why;
+  if (!read) return {};
+  auto document = std::make_shared<const ReplayDocument>(std::move(*read));
+  auto fit = fitReplay(document->sw, document->sh, screenWidth, screenHeight);
+  EXPECT_TRUE(fit);
+  if (!fit) return {};
+  return pellimar_test::replayFidelity(document, *fit, platform::make<platform::Group>(), frameMs);
+}
+
 // Played back as the replay player plays it, the document leaves every object that is
 // still there within a unit of its last sample: the sliding platform, the jewels that
 // fell, the pictures that never moved.
 TEST_F(RecorderPlay, ItsDocumentPlaysBackToTheLastSamples) {
   buildScriptLevel();
   json doc = playScript();
-  std::string why;
-  auto read = readReplayDocument(doc.dump(), why);
-  ASSERT_TRUE(read) << why;
-  auto document = std::make_shared<const ReplayDocument>(std::move(*read));
-  auto fit = fitReplay(document->sw, document->sh, screenWidth, screenHeight);
-  ASSERT_TRUE(fit);
-  auto fidelity = pellimar_test::replayFidelity(document, *fit, platform::make<platform::Group>(), e().frameMs());
+  auto fidelity = playedBack(doc, e().frameMs());
   EXPECT_EQ(fidelity.objects, 8) << "background, three platforms, shelf and three jewels; the icons are gone";
   EXPECT_LE(fidelity.worstOff, 1);
 }
@@ -330,13 +338,7 @@ TEST_F(RecorderPlay, ARefusedReleaseLeavesNoGhostInTheReplay) {
     EXPECT_EQ(records[id].back(), (json{{"id", id}, {"act", "e"}}));
     EXPECT_EQ(records[id].front()["a"], 0.5);
   }
-  std::string why;
-  auto read = readReplayDocument(doc.dump(), why);
-  ASSERT_TRUE(read) << why;
-  auto document = std::make_shared<const ReplayDocument>(std::move(*read));
-  auto fit = fitReplay(document->sw, document->sh, screenWidth, screenHeight);
-  ASSERT_TRUE(fit);
-  auto fidelity = pellimar_test::replayFidelity(document, *fit, platform::make<platform::Group>(), e().frameMs());
+  auto fidelity = playedBack(doc, e().frameMs());
   EXPECT_EQ(fidelity.objects, 6) << "background, two platforms, shelf and the two jewels let go";
 }
 
