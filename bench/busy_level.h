@@ -8,6 +8,9 @@
 #include "levels/stage_definition.h"
 #include "levels/stages.h"
 #include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "platform/scenes.h"
 
 namespace bench {
 

@@ -12,6 +12,7 @@
 //
 // measures only that screen or scene, over N frames; --ours-only skips the bare calls
 // (for a profiler, e.g. callgrind with --toggle-collect='platform::Engine::draw()').
+#include <SDL.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,7 +32,12 @@
 #include "headless_game.h"
 #include "levels/stages.h"
 #include "online/leaderboard_utils.h"
+#include "platform/display.h"
 #include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "platform/renderer.h"
+#include "platform/scenes.h"
 #include "platform/software_draws.h"
 #include "row_apart.h"
 #include "screens/leaderboard_scene.h"

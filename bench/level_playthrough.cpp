@@ -16,6 +16,9 @@
 #include "headless_game.h"
 #include "levels/stages.h"
 #include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "platform/scenes.h"
 #include "play/level_scene.h"
 #include "startup.h"
 

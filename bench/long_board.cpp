@@ -23,6 +23,8 @@
 #include "online/leaderboard_utils.h"
 #include "online/reply_fields.h"
 #include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/scenes.h"
 #include "screens/leaderboard_scene.h"
 
 using clk = std::chrono::steady_clock;

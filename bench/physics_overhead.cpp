@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "app/game_identity.h"
+#include "platform/display.h"
 #include "platform/engine.h"
+#include "platform/physics.h"
 
 namespace {
 

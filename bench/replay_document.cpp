@@ -16,6 +16,7 @@
 //   replay_document --play FILE --screen WxH --speed S --label TEXT
 //   replay_document --challenge FILE --screen WxH --label TEXT
 //                                   one row of the last table (what the bench runs apart)
+#include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -33,7 +34,11 @@
 #include "app/play_state.h"
 #include "headless_game.h"
 #include "levels/stages.h"
+#include "platform/display.h"
 #include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/renderer.h"
+#include "platform/scenes.h"
 #include "platform/software_draws.h"
 #include "play/level_play_globals.h"
 #include "play/level_scene.h"

@@ -9,6 +9,7 @@
 #include "online/leaderboard_utils.h"
 #include "online/ways_back.h"
 #include "platform/engine.h"
+#include "platform/scenes.h"
 
 namespace pellimar {
 

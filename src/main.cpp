@@ -4,10 +4,11 @@
 #include "app/game_identity.h"
 #include "app/play_state.h"
 #include "levels/stages.h"
-#include "startup.h"
 #include "platform/engine.h"
 #include "platform/files.h"
+#include "platform/script.h"
 #include "platform/strict_numbers.h"
+#include "startup.h"
 
 namespace {
 

@@ -4,7 +4,10 @@
 
 #include "back_key.h"
 #include "online/leaderboard_utils.h"
+#include "platform/display.h"
 #include "platform/files.h"
+#include "platform/input.h"
+#include "platform/scenes.h"
 #include "screen_fixture.h"
 #include "screens/stage_map.h"
 

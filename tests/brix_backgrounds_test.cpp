@@ -9,6 +9,8 @@
 #include "app/layout.h"
 #include "app/stash.h"
 #include "levels/stages.h"
+#include "platform/display.h"
+#include "platform/geometry.h"
 #include "skin_fixture.h"
 
 namespace {

@@ -8,6 +8,9 @@
 #include "app/buttons.h"
 #include "app/layout.h"
 #include "app/popups.h"
+#include "platform/audio.h"
+#include "platform/display.h"
+#include "platform/input.h"
 #include "screen_fixture.h"
 
 namespace {

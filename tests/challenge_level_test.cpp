@@ -14,6 +14,8 @@
 #include "game_server_fixture.h"
 #include "levels/stages.h"
 #include "platform/bitmap_text.h"
+#include "platform/geometry.h"
+#include "platform/scenes.h"
 #include "play/level_scene.h"
 
 namespace {

@@ -7,7 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/display.h"
 #include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "platform/scenes.h"
 #include "rgba_picture.h"
 #include "screen_fixture.h"
 

@@ -9,14 +9,20 @@
 #include <memory>
 #include <thread>
 
-#include "app/utils_server.h"
 #include "app/remote_setting_values.h"
 #include "app/stash.h"
-#include "online/game_server_command.h"
-#include "online/fb_utils.h"
+#include "app/utils_server.h"
 #include "fake_game_server.h"
 #include "fake_keyring.h"
+#include "online/fb_utils.h"
+#include "online/game_server_command.h"
 #include "platform/app_identity.h"
+#include "platform/credential_store.h"
+#include "platform/display.h"
+#include "platform/geometry.h"
+#include "platform/http.h"
+#include "platform/loopback_redirect.h"
+#include "platform/scenes.h"
 #include "platform/sealed_file_store.h"
 #include "private_session_bus.h"
 #include "social_fixture.h"

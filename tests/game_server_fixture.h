@@ -11,6 +11,7 @@
 #include "fake_game_server.h"
 #include "fake_server.h"
 #include "online/leaderboard_utils.h"
+#include "platform/scenes.h"
 #include "platform/table_view.h"
 #include "screen_fixture.h"
 #include "screens/leaderboard_scene.h"

@@ -6,7 +6,9 @@
 
 #include "app/gr_profiler.h"
 #include "app/layout.h"
+#include "platform/display.h"
 #include "platform/engine.h"
+#include "platform/images.h"
 #include "test_support.h"
 
 namespace pellimar {

@@ -7,6 +7,10 @@
 #include "app/play_state.h"
 #include "game_server_fixture.h"
 #include "levels/stages.h"
+#include "platform/display.h"
+#include "platform/geometry.h"
+#include "platform/http.h"
+#include "platform/scenes.h"
 #include "screens/leaderboard_rows.h"
 
 namespace {

@@ -9,7 +9,12 @@
 
 #include "app/stash.h"
 #include "level_fixture.h"
+#include "platform/audio.h"
+#include "platform/display.h"
 #include "platform/particles.h"
+#include "platform/physics.h"
+#include "platform/scenes.h"
+#include "platform/timers.h"
 
 namespace pellimar {
 namespace {

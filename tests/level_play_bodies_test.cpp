@@ -10,6 +10,11 @@
 
 #include "app/stash.h"
 #include "level_fixture.h"
+#include "platform/display.h"
+#include "platform/geometry.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "platform/scenes.h"
 #include "play/jewel_outlines.h"
 #include "play/recorder.h"
 

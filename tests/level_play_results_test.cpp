@@ -5,6 +5,8 @@
 #include "app/saved_data.h"
 #include "level_fixture.h"
 #include "platform/bitmap_text.h"
+#include "platform/display.h"
+#include "platform/geometry.h"
 
 namespace pellimar {
 namespace {

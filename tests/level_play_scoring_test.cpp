@@ -8,6 +8,8 @@
 #include "app/constants.h"
 #include "level_fixture.h"
 #include "platform/bitmap_text.h"
+#include "platform/display.h"
+#include "platform/physics.h"
 #include "play/outcome.h"
 
 namespace pellimar {

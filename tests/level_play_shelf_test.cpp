@@ -7,6 +7,9 @@
 
 #include "level_fixture.h"
 #include "platform/bitmap_text.h"
+#include "platform/display.h"
+#include "platform/input.h"
+#include "platform/physics.h"
 
 namespace pellimar {
 namespace {

@@ -9,6 +9,7 @@
 #include "app/layout.h"
 #include "app/saved_data.h"
 #include "level_fixture.h"
+#include "platform/input.h"
 
 namespace pellimar {
 namespace {

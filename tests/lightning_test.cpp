@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/lightning.h"
+#include "platform/display.h"
 #include "platform/engine.h"
 #include "test_support.h"
 

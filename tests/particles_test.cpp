@@ -6,7 +6,10 @@
 
 #include <cmath>
 
+#include "platform/device.h"
+#include "platform/display.h"
 #include "platform/engine.h"
+#include "platform/geometry.h"
 #include "test_support.h"
 
 namespace {

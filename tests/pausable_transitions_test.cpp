@@ -4,8 +4,10 @@
 
 #include <memory>
 
-#include "platform/engine.h"
 #include "app/pausable_transitions.h"
+#include "platform/display.h"
+#include "platform/engine.h"
+#include "platform/tweens.h"
 #include "test_support.h"
 
 namespace pellimar {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/geometry.h"
+#include "platform/input.h"
 #include "test_support.h"
 
 namespace {

@@ -6,6 +6,8 @@
 
 #include "fake_server.h"
 #include "platform/alerts.h"
+#include "platform/headless_browser.h"
+#include "platform/loopback_redirect.h"
 #include "test_support.h"
 
 namespace pellimar_test {

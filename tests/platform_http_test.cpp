@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fake_server.h"
+#include "platform/http.h"
 #include "raw_answer_port.h"
 #include "refusing_port.h"
 #include "test_certificate.h"

@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/display.h"
+#include "platform/geometry.h"
+#include "platform/physics.h"
 #include "test_support.h"
 
 namespace {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/display.h"
+#include "platform/scenes.h"
 #include "test_support.h"
 
 namespace {

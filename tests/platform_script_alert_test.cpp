@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "platform/alerts.h"
+#include "platform/display.h"
 #include "platform/input.h"
+#include "platform/script.h"
 #include "test_support.h"
 
 namespace {

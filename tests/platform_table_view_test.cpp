@@ -1,6 +1,7 @@
 // The table view: rows rendered as they come into view and dropped far out of it,
 // alternating colours, refilling and jumping to a row, drags and capped flings, and a
 // drag taking the touch from a row's button.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/display.h"
+#include "platform/input.h"
+#include "platform/renderer.h"
 #include "platform/table_view.h"
 #include "test_support.h"
 

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/display.h"
+#include "platform/input.h"
+#include "platform/renderer.h"
 #include "platform/script.h"
 #include "platform/text_box.h"
 #include "test_support.h"

@@ -6,6 +6,9 @@
 #include <ostream>
 #include <vector>
 
+#include "platform/display.h"
+#include "platform/timers.h"
+#include "platform/tweens.h"
 #include "test_support.h"
 
 namespace {

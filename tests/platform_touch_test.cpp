@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/display.h"
+#include "platform/input.h"
+#include "platform/scenes.h"
 #include "test_support.h"
 
 namespace {

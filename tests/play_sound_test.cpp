@@ -12,6 +12,8 @@
 #include "app/outside_services.h"
 #include "app/saved_data.h"
 #include "app/sounds.h"
+#include "platform/audio.h"
+#include "platform/device.h"
 #include "platform/engine.h"
 #include "recording_services.h"
 #include "test_support.h"

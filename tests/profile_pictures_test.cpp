@@ -11,6 +11,8 @@
 #include "game_server_fixture.h"
 #include "online/profile_pictures.h"
 #include "platform/files.h"
+#include "platform/http.h"
+#include "platform/scenes.h"
 
 namespace {
 

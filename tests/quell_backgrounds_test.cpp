@@ -9,6 +9,8 @@
 #include "app/stash.h"
 #include "levels/skin_background_parts.h"
 #include "levels/stages.h"
+#include "platform/display.h"
+#include "platform/geometry.h"
 #include "skin_fixture.h"
 
 namespace {

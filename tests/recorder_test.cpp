@@ -19,6 +19,8 @@
 #include "online/leaderboard_utils.h"
 #include "online/server_replies.h"
 #include "online/server_wire.h"
+#include "platform/display.h"
+#include "platform/scenes.h"
 #include "play/finished_replay.h"
 #include "play/jewel.h"
 #include "play/level_play_globals.h"

@@ -12,6 +12,10 @@
 #include "fake_replay_document.h"
 #include "game_server_fixture.h"
 #include "online/replay_document.h"
+#include "platform/display.h"
+#include "platform/http.h"
+#include "platform/input.h"
+#include "platform/scenes.h"
 #include "screens/replay_fit.h"
 #include "screens/replay_player_scene.h"
 

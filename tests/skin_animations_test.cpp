@@ -15,6 +15,10 @@
 #include "app/layout.h"
 #include "app/pausable_transitions.h"
 #include "app/stash.h"
+#include "platform/display.h"
+#include "platform/input.h"
+#include "platform/scenes.h"
+#include "platform/timers.h"
 #include "skin_fixture.h"
 
 namespace {

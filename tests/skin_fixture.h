@@ -10,6 +10,8 @@
 #include "app/constants.h"
 #include "app/pausable_transitions.h"
 #include "level_fixture.h"
+#include "platform/display.h"
+#include "platform/geometry.h"
 #include "test_support.h"
 
 namespace pellimar_test {

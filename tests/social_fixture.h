@@ -16,6 +16,8 @@
 #include "online/social_network.h"
 #include "platform/alerts.h"
 #include "platform/bitmap_text.h"
+#include "platform/display.h"
+#include "platform/scenes.h"
 #include "recording_services.h"
 #include "test_certificate.h"
 #include "test_support.h"

@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "level_fixture.h"
+#include "platform/geometry.h"
+#include "platform/physics.h"
+#include "platform/scenes.h"
 
 namespace pellimar {
 namespace {

@@ -8,9 +8,12 @@
 #include "app/pausable_transitions.h"
 #include "app/utils_pulses.h"
 #include "levels/stages.h"
+#include "platform/display.h"
+#include "platform/geometry.h"
+#include "platform/scenes.h"
 #include "screen_fixture.h"
-#include "test_support.h"
 #include "screens/stage_map.h"
+#include "test_support.h"
 
 namespace {
 

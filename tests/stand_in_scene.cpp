@@ -3,6 +3,10 @@
 #include <memory>
 
 #include "app/layout.h"
+#include "platform/display.h"
+#include "platform/images.h"
+#include "platform/input.h"
+#include "platform/physics.h"
 
 namespace pellimar_test {
 

@@ -25,8 +25,10 @@
 
 #include "app/game_identity.h"
 #include "app/settings.h"
+#include "platform/display.h"
 #include "platform/engine.h"
 #include "platform/files.h"
+#include "platform/input.h"
 #include "stand_in_scene.h"
 #include "startup.h"
 

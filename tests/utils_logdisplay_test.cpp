@@ -4,6 +4,9 @@
 #include "app/utils_logdisplay.h"
 #include "app/zorp_fonts.h"
 #include "platform/bitmap_text.h"
+#include "platform/display.h"
+#include "platform/geometry.h"
+#include "platform/input.h"
 #include "test_support.h"
 
 namespace {

@@ -9,7 +9,10 @@
 #include "app/pausable_transitions.h"
 #include "app/utils_physics.h"
 #include "app/utils_pulses.h"
+#include "platform/display.h"
 #include "platform/engine.h"
+#include "platform/geometry.h"
+#include "platform/physics.h"
 #include "test_support.h"
 
 namespace pellimar {

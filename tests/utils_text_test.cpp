@@ -14,6 +14,8 @@
 #include "app/utils_text.h"
 #include "app/zorp_fonts.h"
 #include "platform/bitmap_text.h"
+#include "platform/display.h"
+#include "platform/geometry.h"
 #include "test_support.h"
 
 namespace pellimar {

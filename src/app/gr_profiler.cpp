@@ -5,6 +5,8 @@
 
 #include "app/layout.h"
 #include "platform/engine.h"
+#include "platform/geometry.h"
+#include "platform/images.h"
 
 namespace pellimar {
 

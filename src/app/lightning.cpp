@@ -5,6 +5,7 @@
 #include <memory>
 #include <random>
 
+#include "platform/display.h"
 #include "platform/engine.h"
 
 namespace pellimar::lightning {

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/clock.h"
+#include "platform/display.h"
 #include "platform/engine.h"
 
 namespace pellimar {

@@ -1,9 +1,10 @@
 #include "app/utils.h"
 
 #include "app/device_profile.h"
+#include "app/startup_trace.h"
 #include "app/stash.h"
 #include "app/utils_ad_chance.h"
-#include "app/startup_trace.h"
+#include "platform/device.h"
 #include "platform/engine.h"
 
 namespace pellimar::utils {

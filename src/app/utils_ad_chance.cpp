@@ -8,6 +8,7 @@
 #include "app/remote_setting_values.h"
 #include "app/service_ids.h"
 #include "platform/engine.h"
+#include "platform/timers.h"
 
 namespace pellimar::utils {
 

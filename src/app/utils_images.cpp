@@ -2,6 +2,7 @@
 
 #include "app/constants.h"
 #include "platform/engine.h"
+#include "platform/images.h"
 
 namespace pellimar::utils {
 

@@ -4,7 +4,9 @@
 #include "app/layout.h"
 #include "app/zorp_fonts.h"
 #include "platform/bitmap_text.h"
+#include "platform/display.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 
 namespace pellimar::utils {
 

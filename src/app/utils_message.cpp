@@ -5,7 +5,10 @@
 #include "app/pausable_transitions.h"
 #include "app/zorp_fonts.h"
 #include "platform/bitmap_text.h"
+#include "platform/display.h"
 #include "platform/engine.h"
+#include "platform/timers.h"
+#include "platform/tweens.h"
 
 namespace pellimar::utils {
 

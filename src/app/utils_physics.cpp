@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/engine.h"
+#include "platform/physics.h"
 
 namespace pellimar::utils {
 

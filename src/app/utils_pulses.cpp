@@ -4,6 +4,7 @@
 
 #include "app/pausable_transitions.h"
 #include "platform/engine.h"
+#include "platform/tweens.h"
 
 namespace pellimar::utils {
 

@@ -9,6 +9,8 @@
 #include "app/utils_values.h"
 #include "app/zorp_fonts.h"
 #include "platform/engine.h"
+#include "platform/geometry.h"
+#include "platform/tweens.h"
 
 namespace pellimar::utils {
 

@@ -10,7 +10,10 @@
 #include "app/utils_values.h"
 #include "levels/skin_background_parts.h"
 #include "levels/stages.h"
+#include "platform/display.h"
 #include "platform/engine.h"
+#include "platform/timers.h"
+#include "platform/tweens.h"
 
 namespace pellimar {
 

@@ -5,7 +5,9 @@
 #include "app/device_profile.h"
 #include "app/layout.h"
 #include "app/stash.h"
+#include "platform/display.h"
 #include "platform/engine.h"
+#include "platform/images.h"
 
 namespace pellimar {
 

@@ -5,7 +5,10 @@
 #include "app/layout.h"
 #include "app/stash.h"
 #include "levels/stages.h"
+#include "platform/display.h"
 #include "platform/engine.h"
+#include "platform/images.h"
+#include "platform/tweens.h"
 
 namespace pellimar {
 

@@ -5,7 +5,10 @@
 #include "app/constants.h"
 #include "app/layout.h"
 #include "levels/skin_background_parts.h"
+#include "platform/display.h"
 #include "platform/engine.h"
+#include "platform/images.h"
+#include "platform/renderer.h"
 
 namespace pellimar {
 

@@ -4,6 +4,7 @@
 
 #include "app/stash.h"
 #include "platform/engine.h"
+#include "platform/images.h"
 
 namespace pellimar {
 

@@ -19,9 +19,13 @@
 #include "online/server_replies.h"
 #include "online/social_network.h"
 #include "online/user_id.h"
+#include "platform/credential_store.h"
+#include "platform/display.h"
 #include "platform/engine.h"
 #include "platform/files.h"
+#include "platform/http.h"
 #include "platform/picture_file.h"
+#include "platform/scenes.h"
 
 namespace pellimar::fb_utils {
 

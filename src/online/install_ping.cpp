@@ -5,6 +5,7 @@
 #include "app/maker_hosts.h"
 #include "app/utils_server.h"
 #include "platform/engine.h"
+#include "platform/http.h"
 
 namespace pellimar {
 

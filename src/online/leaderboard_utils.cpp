@@ -17,6 +17,8 @@
 #include "online/server_wire.h"
 #include "online/user_id.h"
 #include "platform/engine.h"
+#include "platform/http.h"
+#include "platform/timers.h"
 
 namespace pellimar::leaderboard_utils {
 

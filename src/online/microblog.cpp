@@ -12,7 +12,10 @@
 #include "online/oauth_signer.h"
 #include "online/response_to_table.h"
 #include "platform/alerts.h"
+#include "platform/credential_store.h"
 #include "platform/engine.h"
+#include "platform/http.h"
+#include "platform/loopback_redirect.h"
 
 namespace pellimar::Twitter {
 

@@ -15,6 +15,7 @@
 #include "online/reply_fields.h"
 #include "online/server_dialog.h"
 #include "platform/engine.h"
+#include "platform/http.h"
 
 namespace pellimar::dialog_check {
 

@@ -8,7 +8,9 @@
 #include "online/reply_fields.h"
 #include "platform/alerts.h"
 #include "platform/engine.h"
+#include "platform/loopback_redirect.h"
 #include "platform/pkce.h"
+#include "platform/timers.h"
 
 namespace pellimar {
 

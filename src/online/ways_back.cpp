@@ -8,6 +8,7 @@
 #include "app/utils_ad_chance.h"
 #include "online/leaderboard_utils.h"
 #include "platform/engine.h"
+#include "platform/scenes.h"
 
 namespace pellimar {
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "platform/engine.h"
+#include "platform/headless_browser.h"
+#include "platform/timers.h"
 
 namespace platform {
 

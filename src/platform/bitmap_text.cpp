@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
+#include "platform/geometry.h"
 #include "platform/images.h"
 #include "platform/renderer.h"
 

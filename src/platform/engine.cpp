@@ -10,12 +10,27 @@
 #include <optional>
 
 #include "platform/alerts.h"
+#include "platform/audio.h"
 #include "platform/clock.h"
+#include "platform/credential_store.h"
+#include "platform/display.h"
 #include "platform/encoded_picture.h"
 #include "platform/files.h"
+#include "platform/geometry.h"
 #include "platform/headless_alert_view.h"
+#include "platform/headless_browser.h"
+#include "platform/http.h"
+#include "platform/images.h"
+#include "platform/input.h"
+#include "platform/loopback_redirect.h"
+#include "platform/physics.h"
+#include "platform/renderer.h"
+#include "platform/scenes.h"
+#include "platform/script.h"
 #include "platform/session_bus.h"
 #include "platform/strict_numbers.h"
+#include "platform/timers.h"
+#include "platform/tweens.h"
 
 namespace platform {
 
@@ -121,11 +136,20 @@ std::string optionsUsage() {
          "  --wallclock SECONDS headless only: the wall-clock time at start\n";
 }
 
-Engine::Engine(Options opts) : opts_(std::move(opts)), http_(std::make_unique<Http>()) {
+Engine::Engine(Options opts)
+    : opts_(std::move(opts)),
+      timers_(std::make_unique<Timers>()),
+      tweens_(std::make_unique<Tweens>()),
+      input_(std::make_unique<Input>()),
+      http_(std::make_unique<Http>()),
+      frameListeners_(std::make_unique<ListenerList<std::function<void()>>>()),
+      redirect_(std::make_unique<LoopbackRedirect>([this] { return nowMs_; })),
+      headlessBrowser_(std::make_unique<HeadlessBrowser>(*http_, *redirect_)),
+      credentials_(std::make_unique<MemoryCredentialStore>()) {
   // Headless runs repeat exactly: an answer lands on the frame after its request.
   http_->setWaitForAnswers(opts_.headless);
   // A window's native alert is modal; a headless one is made so: only "alert N" answers it.
-  input_.setHeldWhile([this] { return opts_.headless && !pendingAlerts().empty(); });
+  input_->setHeldWhile([this] { return opts_.headless && !pendingAlerts().empty(); });
 }
 
 Engine::~Engine() {
@@ -134,8 +158,8 @@ Engine::~Engine() {
     scenes_.reset();
     stage_.reset();
     sceneLayer_.reset();
-    tweens_.clear();
-    timers_.clear();
+    tweens_->clear();
+    timers_->clear();
     physics_.reset();
     images_.reset();
     audio_.reset();
@@ -246,6 +270,19 @@ bool Engine::init(std::string& error) {
   return true;
 }
 
+void Engine::setCredentialStore(std::unique_ptr<CredentialStore> store) {
+  if (store) credentials_ = std::move(store);
+}
+
+int Engine::addFrameListener(std::function<void()> fn) { return frameListeners_->add(std::move(fn)); }
+void Engine::removeFrameListener(int id) { frameListeners_->remove(id); }
+size_t Engine::frameListenerCount() const { return frameListeners_->size(); }
+
+void Engine::setScript(std::vector<ScriptEvent> events) {
+  script_ = std::move(events);
+  scriptPos_ = 0;
+}
+
 void Engine::setFps(int fps) {
   fps_ = fps > 0 ? fps : 30;
   if (physics_) physics_->setStepsPerSecond(fps_);
@@ -284,20 +321,20 @@ void Engine::pollEvents() {
         if (ev.button.button == SDL_BUTTON_LEFT && ev.button.which != SDL_TOUCH_MOUSEID) {
           toContent(ev.button.x, ev.button.y, cx, cy);
           mouseDown_ = true;
-          input_.dispatchTouch(*stage_, "began", cx, cy, 0);
+          input_->dispatchTouch(*stage_, "began", cx, cy, 0);
         }
         break;
       case SDL_MOUSEMOTION:
         if (mouseDown_ && ev.motion.which != SDL_TOUCH_MOUSEID) {
           toContent(ev.motion.x, ev.motion.y, cx, cy);
-          input_.dispatchTouch(*stage_, "moved", cx, cy, 0);
+          input_->dispatchTouch(*stage_, "moved", cx, cy, 0);
         }
         break;
       case SDL_MOUSEBUTTONUP:
         if (ev.button.button == SDL_BUTTON_LEFT && mouseDown_ && ev.button.which != SDL_TOUCH_MOUSEID) {
           toContent(ev.button.x, ev.button.y, cx, cy);
           mouseDown_ = false;
-          input_.dispatchTouch(*stage_, "ended", cx, cy, 0);
+          input_->dispatchTouch(*stage_, "ended", cx, cy, 0);
         }
         break;
       case SDL_FINGERDOWN:
@@ -305,24 +342,24 @@ void Engine::pollEvents() {
       case SDL_FINGERUP: {
         toContent(ev.tfinger.x * ww, ev.tfinger.y * wh, cx, cy);
         const char* phase = ev.type == SDL_FINGERDOWN ? "began" : ev.type == SDL_FINGERUP ? "ended" : "moved";
-        input_.dispatchTouch(*stage_, phase, cx, cy, 1 + static_cast<int>(ev.tfinger.fingerId % 1000));
+        input_->dispatchTouch(*stage_, phase, cx, cy, 1 + static_cast<int>(ev.tfinger.fingerId % 1000));
         break;
       }
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
-          if (!ev.key.repeat) input_.dispatchKey("back", ev.type == SDL_KEYDOWN ? "down" : "up");
+          if (!ev.key.repeat) input_->dispatchKey("back", ev.type == SDL_KEYDOWN ? "down" : "up");
         } else if (ev.type == SDL_KEYDOWN) {
-          if (auto k = editKeyOf(ev.key.keysym)) input_.dispatchEditKey(*k);
+          if (auto k = editKeyOf(ev.key.keysym)) input_->dispatchEditKey(*k);
         }
         break;
-      case SDL_TEXTINPUT: input_.dispatchTextInput(ev.text.text); break;
-      case SDL_TEXTEDITING: input_.dispatchTextEditing(ev.edit.text, ev.edit.start); break;
+      case SDL_TEXTINPUT: input_->dispatchTextInput(ev.text.text); break;
+      case SDL_TEXTEDITING: input_->dispatchTextEditing(ev.edit.text, ev.edit.start); break;
       case SDL_SENSORUPDATE:
         if (accelerometer_ && ev.sensor.which == SDL_SensorGetInstanceID(accelerometer_)) {
           // m/s^2 to g, as the game reads gravity.
           const float* d = ev.sensor.data;
-          input_.dispatchAccelerometer(d[0] / SDL_STANDARD_GRAVITY, -d[1] / SDL_STANDARD_GRAVITY,
+          input_->dispatchAccelerometer(d[0] / SDL_STANDARD_GRAVITY, -d[1] / SDL_STANDARD_GRAVITY,
                                        d[2] / SDL_STANDARD_GRAVITY);
         }
         break;
@@ -332,14 +369,14 @@ void Engine::pollEvents() {
   if (accelerometer_) return;
   // Without a tilt sensor the arrow keys tilt the device, unless they move a caret.
   const Uint8* keys = SDL_GetKeyboardState(nullptr);
-  double target = input_.keyboardFocus()     ? 0.0
+  double target = input_->keyboardFocus()     ? 0.0
                   : keys[SDL_SCANCODE_LEFT]  ? -0.6
                   : keys[SDL_SCANCODE_RIGHT] ? 0.6
                                              : 0.0;
   if (target != tiltX_) {
     double stepK = 0.05;
     tiltX_ = std::abs(target - tiltX_) < stepK ? target : tiltX_ + (target > tiltX_ ? stepK : -stepK);
-    input_.dispatchAccelerometer(tiltX_, -1, 0);
+    input_->dispatchAccelerometer(tiltX_, -1, 0);
   }
 }
 
@@ -349,15 +386,15 @@ void Engine::runScript() {
     if (e.kind == "shot") break;  // taken after this frame is drawn
     ++scriptPos_;
     if (e.kind == "touch")
-      input_.dispatchTouch(*stage_, e.arg, e.x, e.y, 0);
+      input_->dispatchTouch(*stage_, e.arg, e.x, e.y, 0);
     else if (e.kind == "key") {
-      input_.dispatchKey("back", "down");
-      input_.dispatchKey("back", "up");
+      input_->dispatchKey("back", "down");
+      input_->dispatchKey("back", "up");
     } else if (e.kind == "tilt")
-      input_.dispatchAccelerometer(e.x, e.y, e.z);
-    else if (e.kind == "text" && !input_.dispatchTextInput(e.arg))
+      input_->dispatchAccelerometer(e.x, e.y, e.z);
+    else if (e.kind == "text" && !input_->dispatchTextInput(e.arg))
       std::fprintf(stderr, "script line %d: %s\n", e.line,
-                   input_.held() ? "an alert is waiting; the text is not typed" : "no text box has the focus");
+                   input_->held() ? "an alert is waiting; the text is not typed" : "no text box has the focus");
     else if (e.kind == "alert") {
       if (!pressAlertButton(e)) return;
     } else if (e.kind == "quit")
@@ -401,17 +438,17 @@ void Engine::frame() {
   http_->poll();
   credentials_->poll();
   scenes_->update(nowMs_);
-  input_.setBlocked(scenes_->transitioning());
-  timers_.update(nowMs_);
-  headlessBrowser_.poll();
-  redirect_.poll();
-  tweens_.update(nowMs_);
+  input_->setBlocked(scenes_->transitioning());
+  timers_->update(nowMs_);
+  headlessBrowser_->poll();
+  redirect_->poll();
+  tweens_->update(nowMs_);
   auto t1 = clk::now();
   physics_->step();
   auto t2 = clk::now();
   physics_->dispatchCollisions();
-  for (auto& [id, fn] : frameListeners_.snapshot())
-    if (frameListeners_.has(id)) fn();
+  for (auto& [id, fn] : frameListeners_->snapshot())
+    if (frameListeners_->has(id)) fn();
   auto t3 = clk::now();
   bool shotDue = scriptPos_ < script_.size() && script_[scriptPos_].kind == "shot" && script_[scriptPos_].timeMs <= nowMs_;
   if (window_) {

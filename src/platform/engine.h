@@ -4,6 +4,7 @@
 // timers, the headless browser aid, the browser sign-in's redirect listener, tweens,
 // the physics step (display objects follow their bodies), queued collisions, frame
 // listeners, drawing.
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -12,25 +13,33 @@
 #include <vector>
 
 #include "platform/app_identity.h"
-#include "platform/audio.h"
-#include "platform/credential_store.h"
 #include "platform/device.h"
-#include "platform/display.h"
-#include "platform/headless_browser.h"
-#include "platform/http.h"
-#include "platform/images.h"
-#include "platform/input.h"
-#include "platform/loopback_redirect.h"
-#include "platform/physics.h"
-#include "platform/renderer.h"
-#include "platform/scenes.h"
-#include "platform/script.h"
-#include "platform/timers.h"
-#include "platform/tweens.h"
 
+struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Window;
+struct _SDL_Sensor;
 
 namespace platform {
+
+// Held behind pointers, so that this header needs none of their own.
+class Audio;
+class CredentialStore;
+class DisplayObject;
+class Group;
+class HeadlessBrowser;
+class Http;
+class Images;
+class Input;
+class LoopbackRedirect;
+class Physics;
+class Renderer;
+class SceneManager;
+class Timers;
+class Tweens;
+struct ScriptEvent;
+template <class Fn>
+class ListenerList;
 
 struct Options {
   AppIdentity app;  // what the program is; required
@@ -76,32 +85,30 @@ class Engine {
   Group& sceneLayer() { return *sceneLayer_; }
   Renderer& renderer() { return *renderer_; }
   Images& images() { return *images_; }
-  Timers& timers() { return timers_; }
-  Tweens& tweens() { return tweens_; }
+  Timers& timers() { return *timers_; }
+  Tweens& tweens() { return *tweens_; }
   Physics& physics() { return *physics_; }
   Audio& audio() { return *audio_; }
-  Input& input() { return input_; }
+  Input& input() { return *input_; }
   SceneManager& scenes() { return *scenes_; }
   // Polled once per frame; headless runs wait there for the answers in flight.
   Http& http() { return *http_; }
   std::mt19937& random() { return rng_; }
   // The end of a browser sign-in, polled every frame; its time-out runs on the game clock.
-  LoopbackRedirect& loopbackRedirect() { return redirect_; }
+  LoopbackRedirect& loopbackRedirect() { return *redirect_; }
   // The development aid that plays an approving browser in headless runs (off by default).
-  HeadlessBrowser& headlessBrowser() { return headlessBrowser_; }
+  HeadlessBrowser& headlessBrowser() { return *headlessBrowser_; }
   // Where sign-in tokens live: a memory store until the game chooses one at start.
   // Polled once per frame, so its answers come on the game's thread.
   CredentialStore& credentials() { return *credentials_; }
-  void setCredentialStore(std::unique_ptr<CredentialStore> store) {
-    if (store) credentials_ = std::move(store);
-  }
+  void setCredentialStore(std::unique_ptr<CredentialStore> store);
 
-  int addFrameListener(std::function<void()> fn) { return frameListeners_.add(std::move(fn)); }
-  void removeFrameListener(int id) { frameListeners_.remove(id); }
-  size_t frameListenerCount() const { return frameListeners_.size(); }
+  int addFrameListener(std::function<void()> fn);
+  void removeFrameListener(int id);
+  size_t frameListenerCount() const;
 
   // Script events to play, in time order.
-  void setScript(std::vector<ScriptEvent> events) { script_ = std::move(events); scriptPos_ = 0; }
+  void setScript(std::vector<ScriptEvent> events);
   // Runs one frame.
   void frame();
   // Runs frames until quit, the run-ms limit or the end of a headless script; returns the
@@ -141,23 +148,23 @@ class Engine {
   SDL_Renderer* sdlRenderer_ = nullptr;
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<Images> images_;
-  GroupPtr stage_, sceneLayer_;
-  Timers timers_;
-  Tweens tweens_;
+  std::shared_ptr<Group> stage_, sceneLayer_;
+  std::unique_ptr<Timers> timers_;
+  std::unique_ptr<Tweens> tweens_;
   std::unique_ptr<Physics> physics_;
   std::unique_ptr<Audio> audio_;
-  Input input_;
+  std::unique_ptr<Input> input_;
   std::unique_ptr<Http> http_;
   std::unique_ptr<SceneManager> scenes_;
-  ListenerList<std::function<void()>> frameListeners_;
-  LoopbackRedirect redirect_{[this] { return nowMs_; }};
-  HeadlessBrowser headlessBrowser_{*http_, redirect_};
-  std::unique_ptr<CredentialStore> credentials_ = std::make_unique<MemoryCredentialStore>();
+  std::unique_ptr<ListenerList<std::function<void()>>> frameListeners_;
+  std::unique_ptr<LoopbackRedirect> redirect_;
+  std::unique_ptr<HeadlessBrowser> headlessBrowser_;
+  std::unique_ptr<CredentialStore> credentials_;
   std::vector<ScriptEvent> script_;
   size_t scriptPos_ = 0;
   std::mt19937 rng_{12345};
   bool mouseDown_ = false;
-  struct _SDL_Sensor* accelerometer_ = nullptr;
+  _SDL_Sensor* accelerometer_ = nullptr;
   double tiltX_ = 0;
   Profile profile_;
 };

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "platform/clock.h"
+#include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/images.h"
 
 namespace platform {
 

@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 
 namespace platform {
 

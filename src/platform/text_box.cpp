@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/engine.h"
+#include "platform/geometry.h"
 #include "platform/renderer.h"
 #include "platform/utf8.h"
 

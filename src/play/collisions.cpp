@@ -4,6 +4,7 @@
 
 #include "app/sounds.h"
 #include "platform/engine.h"
+#include "platform/physics.h"
 #include "play/level_state.h"
 
 namespace pellimar {

@@ -7,6 +7,9 @@
 #include "app/utils_images.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
+#include "platform/images.h"
+#include "platform/physics.h"
+#include "platform/renderer.h"
 #include "play/jewel_outlines.h"
 
 namespace pellimar {

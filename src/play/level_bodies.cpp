@@ -8,7 +8,12 @@
 #include "app/stash.h"
 #include "app/utils_images.h"
 #include "app/zorp_fonts.h"
+#include "platform/display.h"
 #include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "platform/timers.h"
+#include "platform/tweens.h"
 #include "play/level_state.h"
 #include "play/recorder.h"
 

@@ -6,6 +6,7 @@
 
 #include "app/constants.h"
 #include "app/layout.h"
+#include "platform/display.h"
 #include "platform/engine.h"
 #include "platform/particles.h"
 #include "play/jewel.h"

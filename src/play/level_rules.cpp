@@ -7,7 +7,10 @@
 #include "app/utils_images.h"
 #include "app/utils_rating.h"
 #include "online/leaderboard_utils.h"
+#include "platform/display.h"
 #include "platform/engine.h"
+#include "platform/timers.h"
+#include "platform/tweens.h"
 #include "play/level_state.h"
 #include "play/replay_events.h"
 

@@ -6,7 +6,10 @@
 #include "app/sounds.h"
 #include "app/stash.h"
 #include "app/utils_images.h"
+#include "platform/display.h"
 #include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/physics.h"
 #include "play/level_state.h"
 
 namespace pellimar {

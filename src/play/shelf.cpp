@@ -10,6 +10,8 @@
 #include "app/stash.h"
 #include "app/zorp_fonts.h"
 #include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/tweens.h"
 #include "play/level_state.h"
 #include "play/recorder.h"
 

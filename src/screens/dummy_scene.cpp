@@ -1,7 +1,10 @@
 #include "screens/dummy_scene.h"
 
 #include "app/layout.h"
+#include "platform/display.h"
 #include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/physics.h"
 
 namespace pellimar {
 

@@ -16,6 +16,9 @@
 #include "online/profile_pictures.h"
 #include "online/ways_back.h"
 #include "platform/engine.h"
+#include "platform/geometry.h"
+#include "platform/input.h"
+#include "platform/timers.h"
 #include "screens/leaderboard_rows.h"
 #include "screens/screen_widgets.h"
 

@@ -14,6 +14,7 @@
 #include "online/leaderboard_utils.h"
 #include "online/server_replies.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "screens/replay_fit.h"
 
 namespace pellimar {

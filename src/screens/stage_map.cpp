@@ -24,6 +24,7 @@
 #include "online/ways_back.h"
 #include "platform/bitmap_text.h"
 #include "platform/engine.h"
+#include "platform/tweens.h"
 #include "screens/map_labels.h"
 #include "screens/screen_widgets.h"
 
