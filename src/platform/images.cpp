@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/device.h"
+#include "platform/display.h"
 #include "platform/files.h"
 #include "platform/renderer.h"
 

@@ -7,11 +7,11 @@
 #include <set>
 #include <string>
 
-#include "platform/display.h"
-
 namespace platform {
 
+class Image;
 class Renderer;
+struct Texture;
 
 class Images {
  public:

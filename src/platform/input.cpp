@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/display.h"
+
 namespace platform {
 
 namespace {

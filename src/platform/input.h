@@ -14,9 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
-
 namespace platform {
+
+class DisplayObject;
+class Group;
 
 struct TouchEvent {
   std::string phase;  // "began", "moved", "ended", "cancelled"
@@ -135,6 +136,6 @@ class Input {
 };
 
 // Objects under (x, y) that take touches, topmost first.
-std::vector<ObjectPtr> hitTest(Group& root, double x, double y);
+std::vector<std::shared_ptr<DisplayObject>> hitTest(Group& root, double x, double y);
 
 }  // namespace platform

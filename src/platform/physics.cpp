@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/display.h"
+
 namespace platform {
 
 namespace {

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
+#include "platform/geometry.h"
 
 class b2World;
 
 namespace platform {
+
+class DisplayObject;
 
 constexpr double kUnitsPerMetre = 30.0;
 
@@ -29,7 +31,7 @@ struct FixtureDef {
 
 struct CollisionEvent {
   std::string phase;  // "began"
-  ObjectPtr object1, object2;
+  std::shared_ptr<DisplayObject> object1, object2;
   Vec2 velocity1, velocity2;  // units per second, as they were when the contact began
 };
 
@@ -48,7 +50,7 @@ class Physics {
   Vec2 gravity() const { return gravity_; }
   void setStepsPerSecond(double fps) { fps_ = fps; }
 
-  bool addBody(const ObjectPtr& obj, BodyType type, const std::vector<FixtureDef>& fixtures);
+  bool addBody(const std::shared_ptr<DisplayObject>& obj, BodyType type, const std::vector<FixtureDef>& fixtures);
   void removeBody(DisplayObject& obj);
   void setLinearVelocity(DisplayObject& obj, double vx, double vy);
   Vec2 linearVelocity(const DisplayObject& obj) const;

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/display.h"
-
 namespace platform {
+
+class Group;
 
 class Scene {
  public:
@@ -18,11 +18,11 @@ class Scene {
   virtual void entered(Group& view) {}
   virtual void exited(Group& view) {}
   virtual void destroyed(Group& view) {}
-  const GroupPtr& view() const { return view_; }
+  const std::shared_ptr<Group>& view() const { return view_; }
 
  private:
   friend class SceneManager;
-  GroupPtr view_;
+  std::shared_ptr<Group> view_;
 };
 
 class SceneManager {
