@@ -14,6 +14,7 @@
 #include "app/layout.h"
 #include "app/play_state.h"
 #include "app/saved_data.h"
+#include "for_each_object.h"
 #include "levels/stages.h"
 #include "platform/audio.h"
 #include "platform/display.h"

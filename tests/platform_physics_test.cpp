@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/engine.h"
 #include "platform/geometry.h"
 #include "platform/physics.h"
 #include "test_support.h"

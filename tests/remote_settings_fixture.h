@@ -17,6 +17,7 @@
 #include "fake_server.h"
 #include "online/remote_settings.h"
 #include "platform/alerts.h"
+#include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/http.h"
 #include "recording_services.h"

@@ -12,6 +12,8 @@
 #include "app/outside_services.h"
 #include "app/saved_data.h"
 #include "app/utils_server.h"
+#include "platform/alerts.h"
+#include "platform/files.h"
 #include "platform/http.h"
 #include "platform/scenes.h"
 #include "refusing_port.h"

@@ -12,6 +12,7 @@
 #include "app/play_state.h"
 #include "app/saved_data.h"
 #include "app/stash.h"
+#include "for_each_object.h"
 #include "online/remote_settings.h"
 #include "platform/bitmap_text.h"
 #include "platform/display.h"

@@ -15,6 +15,7 @@
 #include "app/saved_record_format.h"
 #include "app/utils_server.h"
 #include "fake_maker_routes.h"
+#include "platform/alerts.h"
 #include "platform/input.h"
 #include "platform/scenes.h"
 #include "platform/script.h"

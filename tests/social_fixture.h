@@ -12,6 +12,7 @@
 #include "fake_maker_routes.h"
 #include "fake_server.h"
 #include "fake_social_routes.h"
+#include "for_each_object.h"
 #include "online/fb_utils.h"
 #include "online/social_network.h"
 #include "platform/alerts.h"

@@ -8,6 +8,7 @@
 #include "app/pausable_transitions.h"
 #include "app/utils_pulses.h"
 #include "levels/stages.h"
+#include "platform/bitmap_text.h"
 #include "platform/display.h"
 #include "platform/geometry.h"
 #include "platform/scenes.h"

@@ -1,7 +1,6 @@
 #pragma once
 // "stand_in", the scene tests and benches start the game in when they want none of its
 // screens: a grey field with a title and a floor, where a touch drops a jewel.
-#include "platform/display.h"
 #include "platform/engine.h"
 #include "platform/scenes.h"
 

@@ -25,7 +25,6 @@
 
 #include "app/game_identity.h"
 #include "app/settings.h"
-#include "platform/display.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -218,14 +217,6 @@ inline bool writeSettings(const std::string& text) {
   if (!platform::writeTextFileAtomic(platform::documentsPath("settings.txt"), text)) return false;
   pellimar::loadSettings();
   return true;
-}
-
-// Every object of the tree under root (root included) that is still shown, in drawing order.
-inline void forEachObject(const platform::ObjectPtr& root, const std::function<void(const platform::ObjectPtr&)>& fn) {
-  if (!root || root->isRemoved()) return;
-  fn(root);
-  if (root->isGroup())
-    for (auto& c : static_cast<platform::Group&>(*root).children()) forEachObject(c, fn);
 }
 
 // JSON texts nested depth deep: arrays in arrays, or objects each holding the next.

@@ -8,6 +8,7 @@
 #include "app/stash.h"
 #include "app/utils_images.h"
 #include "app/zorp_fonts.h"
+#include "platform/bitmap_text.h"
 #include "platform/display.h"
 #include "platform/engine.h"
 #include "platform/input.h"

@@ -19,6 +19,7 @@
 #include "online/leaderboard_utils.h"
 #include "online/remote_settings.h"
 #include "online/ways_back.h"
+#include "platform/bitmap_text.h"
 #include "platform/display.h"
 #include "platform/engine.h"
 #include "platform/input.h"

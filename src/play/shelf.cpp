@@ -9,6 +9,7 @@
 #include "app/play_state.h"
 #include "app/stash.h"
 #include "app/zorp_fonts.h"
+#include "platform/bitmap_text.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/tweens.h"
