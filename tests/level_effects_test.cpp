@@ -255,6 +255,50 @@ TEST_F(LevelEffects, TheFingerTrailFollowsOnlyTheLastJewelFromTheShelf) {
   EXPECT_FALSE(levelState().particles.isEmitting("finger")) << "an accepted drop stops the trail";
 }
 
+// However a drag of the last jewel ends, the trail does not stay behind where the jewel was.
+TEST_F(LevelEffects, EveryEndOfTheLastDragStopsTheTrail) {
+  struct Row {
+    const char* what;
+    const char* phase;  // of the release
+    double x, y;        // the held jewel's centre at the release
+    bool failFirst;     // the first jewel falls past the platform and the level fails meanwhile
+    bool pauseFirst;    // a second finger pauses the play meanwhile
+    bool dropped;
+  };
+  const Row rows[] = {
+      {"a release refused inside the platform", "ended", 160, 440, false, false, false},
+      {"a cancelled touch inside the platform", "cancelled", 160, 440, false, false, false},
+      {"a cancelled touch over open ground", "cancelled", 160, 300, false, false, true},
+      {"a release after the level failed", "ended", 160, 300, true, false, false},
+      {"a release while paused", "ended", 160, 300, false, true, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    auto p = platformEntry(160, 440, 200, 20);
+    newLevel().disallowWarping().platform(p).icon(iconEntry("square", 40, 40), 2);
+    startLevel();
+    drop(r.failFirst ? 20 : 160, 380);
+    runMs(500);
+    touch("began", packedSlotX(1), shelfY());
+    ASSERT_TRUE(_jewel);
+    ASSERT_TRUE(levelState().particles.isEmitting("finger"));
+    touch("moved", r.x, r.y - yOffsetForDragging);
+    if (r.failFirst) {
+      ASSERT_TRUE(runUntil([] { return _failed; }, 4000));
+    }
+    if (r.pauseFirst) {
+      touch("began", screenLeft + 30.5, levelState().playAreaTop + 36, 1);
+      touch("ended", screenLeft + 30.5, levelState().playAreaTop + 36, 1);
+      ASSERT_TRUE(levelState().isPaused);
+    }
+    JewelPtr held = _jewel;
+    touch(r.phase, r.x, r.y - yOffsetForDragging);
+    EXPECT_EQ(held->body() != nullptr, r.dropped);
+    EXPECT_FALSE(_jewel_being_dragged);
+    EXPECT_FALSE(levelState().particles.isEmitting("finger"));
+  }
+}
+
 TEST_F(LevelEffects, AThreeStarResultStartsTheFallingStarsAfterASecond) {
   struct Case {
     double three, two;

@@ -217,9 +217,10 @@ bool LevelState::onIconTouch(const IconPtr& icon, TouchEvent& t) {
     moveFingerTrail();
     return true;
   }
-  // ended or cancelled
+  // ended or cancelled: however the drag ends, the trail ends with it
   _jewel_being_dragged = false;
   input.setFocus(nullptr, t.id);
+  stopFingerTrail();
   if (!_jewel || _failed) return true;
   if (disallowWarping() && landsInsideAnotherJewel(*_jewel)) {
     recorder::eraseObject(*_jewel);
@@ -235,7 +236,6 @@ bool LevelState::onIconTouch(const IconPtr& icon, TouchEvent& t) {
   dropped->setAlpha(1);
   addPhysicsBody(dropped, BodyKind::Dynamic, 1, 0.35, 0.2);
   _jewel = nullptr;
-  stopFingerTrail();
   return true;
 }
 
