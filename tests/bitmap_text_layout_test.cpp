@@ -79,6 +79,7 @@ struct BreakCase {
   double wrap;
   std::vector<std::string> lines;
   std::vector<double> widths;
+  bool barBreaksLine = true;
 };
 
 void PrintTo(const BreakCase& c, std::ostream* os) { *os << c.name; }
@@ -88,7 +89,7 @@ class BitmapTextBreaks : public ::testing::TestWithParam<BreakCase> {};
 TEST_P(BitmapTextBreaks, CutsWhereExpected) {
   auto cs = fixture();
   const BreakCase& c = GetParam();
-  TextLayout l = layoutBitmapText(*cs, c.text, c.wrap);
+  TextLayout l = layoutBitmapText(*cs, c.text, c.wrap, 0, TextAlign::Left, c.barBreaksLine);
   EXPECT_EQ(lineTexts(l), c.lines);
   EXPECT_EQ(l.lineWidths, c.widths);
   EXPECT_DOUBLE_EQ(l.height, c.lines.size() * kLineH);
@@ -107,7 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
         BreakCase{"WrapAfterHyphenKeepsIt", "AB-CD", 30, {"AB-", "CD"}, {26, 20}},
         BreakCase{"NoBreakPointGrows", "ABCD", 30, {"ABCD"}, {40}},
         BreakCase{"WrapRepeats", "AB CD EF", 30, {"AB", "CD", "EF"}, {20, 20, 20}},
-        BreakCase{"BarResetsWrap", "AB|CD EF", 30, {"AB", "CD", "EF"}, {20, 20, 20}}),
+        BreakCase{"BarResetsWrap", "AB|CD EF", 30, {"AB", "CD", "EF"}, {20, 20, 20}},
+        BreakCase{"BarAsGlyphStaysOnTheLine", "A|B", 0, {"A|B"}, {23}, false},
+        BreakCase{"LeadingBarAsGlyphIsDrawn", "||AB", 0, {"||AB"}, {26}, false},
+        BreakCase{"BarAsGlyphWrapsOnlyAtBlanks", "AB|CD EF", 30, {"AB|CD", "EF"}, {43, 20}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct OffsetCase {

@@ -2,6 +2,7 @@
 // on the game clock, and a text captured into a picture file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -48,7 +49,8 @@ class UtilsText : public pellimar_test::HeadlessEngineTest {
 };
 
 // Within the width whatever the text: at its own scale when it fits, else shrunk, then
-// wrapped, and a word longer than a line shrinks it further.
+// wrapped, and a word longer than a line shrinks it further. One that may only shrink
+// stays on one line, and text from outside keeps its bars on the line.
 TEST_F(UtilsText, AFittedTextStaysWithinItsWidth) {
   const double maxWidth = 300, scale = 0.5, minScale = 0.35;
   struct Row {
@@ -57,6 +59,8 @@ TEST_F(UtilsText, AFittedTextStaysWithinItsWidth) {
     double leastScale, mostScale;  // the scale it gets lies within these
     size_t leastLines, mostLines;
     bool fillsTheWidth;
+    bool onlyShrinks = false;  // a least scale of 0
+    bool barBreaksLine = true;
   } rows[] = {
       {"a short title", "Daily Tower", scale, scale, 1, 1, false},
       {"a little too wide", "Day 5: The Long Bridge Home", minScale + 0.01, scale - 0.01, 1, 1, true},
@@ -65,10 +69,17 @@ TEST_F(UtilsText, AFittedTextStaysWithinItsWidth) {
        minScale, minScale, 2, 6, false},
       {"100 bytes of one word", std::string(100, 'W'), 0.01, minScale - 0.01, 1, 1, true},
       {"an empty text", "", scale, scale, 1, 1, false},
+      {"100 bytes of words that may only shrink",
+       "Day 12: The Long Bridge over the Jewel River, where every drop counts: stack them all, twice ok? yes", 0.01,
+       minScale - 0.01, 1, 1, true, true},
+      {"bars from outside", "Phone|Model|X", scale, scale, 1, 1, false, false, false},
+      {"bars from outside, too wide", "Phone|Model|X " + std::string(40, 'W'), 0.01, minScale - 0.01, 1, 1, true,
+       true, false},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
-    auto t = utils::newFittedText(e().stage(), ZORP_FONT2, r.text, "orange", scale, minScale, maxWidth, 160, 100);
+    auto t = utils::newFittedText(e().stage(), ZORP_FONT2, r.text, "orange", scale, r.onlyShrinks ? 0 : minScale,
+                                  maxWidth, 160, 100, r.barBreaksLine);
     const double width = t->layout().width * t->xScale();
     EXPECT_LE(width, maxWidth + 1e-9);
     if (r.fillsTheWidth) {
@@ -80,6 +91,9 @@ TEST_F(UtilsText, AFittedTextStaysWithinItsWidth) {
     EXPECT_GE(t->layout().lineWidths.size(), r.leastLines);
     EXPECT_LE(t->layout().lineWidths.size(), r.mostLines);
     EXPECT_EQ(t->text(), r.text);
+    const auto bars = std::count_if(t->layout().glyphs.begin(), t->layout().glyphs.end(),
+                                    [](const platform::TextLayout::Glyph& g) { return g.c == '|'; });
+    EXPECT_EQ(bars, r.barBreaksLine ? 0 : std::count(r.text.begin(), r.text.end(), '|')) << "a bar is drawn or breaks";
     EXPECT_DOUBLE_EQ(t->x(), 160);
     t->removeSelf();
   }

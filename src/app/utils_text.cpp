@@ -29,17 +29,24 @@ std::shared_ptr<platform::BitmapText> newText(platform::Group& parent, const cha
 
 std::shared_ptr<platform::BitmapText> newFittedText(platform::Group& parent, const char* charset,
                                                     const std::string& text, const std::string& colour, double scale,
-                                                    double minScale, double maxWidth, double x, double y) {
+                                                    double minScale, double maxWidth, double x, double y,
+                                                    bool barBreaksLine) {
   auto cs = platform::findCharset(charset);
-  const double width = cs ? platform::layoutBitmapText(*cs, text).width : 0;
   platform::BitmapTextOptions opts;
+  opts.barBreaksLine = barBreaksLine;
+  const double width =
+      cs ? platform::layoutBitmapText(*cs, text, 0, 0, platform::TextAlign::Left, barBreaksLine).width : 0;
   if (width * scale > maxWidth) {
-    scale = std::max(minScale, maxWidth / width);
-    if (width * scale > maxWidth) {
+    const double shrunk = maxWidth / width;
+    if (shrunk >= minScale) {
+      scale = shrunk;
+    } else {
+      scale = minScale;
       opts.wrapWidth = maxWidth / scale;
       opts.lineAlign = "CENTER";
       // Lines break only at blanks and hyphens: a longer word shrinks the whole text.
-      const double wrapped = platform::layoutBitmapText(*cs, text, opts.wrapWidth, 0, platform::TextAlign::Center).width;
+      const double wrapped =
+          platform::layoutBitmapText(*cs, text, opts.wrapWidth, 0, platform::TextAlign::Center, barBreaksLine).width;
       if (wrapped * scale > maxWidth) scale = maxWidth / wrapped;
     }
   }

@@ -17,10 +17,12 @@ std::shared_ptr<platform::BitmapText> newText(platform::Group& parent, const cha
 
 // As newText, for a text that must stay within maxWidth content units: one too wide at
 // its scale shrinks, down to minScale, and still too wide there wraps onto centred lines
-// (a word longer than a line shrinks it further).
+// (a word longer than a line shrinks it further); with minScale 0 it only shrinks, on one
+// line. Text from outside passes barBreaksLine false: a "|" in it is drawn, not a break.
 std::shared_ptr<platform::BitmapText> newFittedText(platform::Group& parent, const char* charset,
                                                     const std::string& text, const std::string& colour, double scale,
-                                                    double minScale, double maxWidth, double x, double y);
+                                                    double minScale, double maxWidth, double x, double y,
+                                                    bool barBreaksLine = true);
 
 // Lines stacked in the medium charset, centred on the screen centre plus (dx, dy): the
 // first orange at scale 0.35, the others white at 0.25. After delayMs the block fades

@@ -102,7 +102,7 @@ std::shared_ptr<const Charset> findCharset(const std::string& name) {
 TextAlign parseTextAlign(const std::string& s) { return s == "LEFT" ? TextAlign::Left : TextAlign::Center; }
 
 TextLayout layoutBitmapText(const Charset& cs, const std::string& text, double wrapWidth, double lineSpacing,
-                            TextAlign lineAlign) {
+                            TextAlign lineAlign, bool barBreaksLine) {
   struct Item {
     char c;
     int frame;  // -1 for the blank
@@ -124,10 +124,10 @@ TextLayout layoutBitmapText(const Charset& cs, const std::string& text, double w
   long keepEnd = -1, restBegin = -1;
   const bool wrap = wrapWidth > 0;
 
-  size_t i = (!text.empty() && text[0] == '|') ? 1 : 0;
+  size_t i = (barBreaksLine && !text.empty() && text[0] == '|') ? 1 : 0;
   for (; i < text.size(); ++i) {
     char c = text[i];
-    if (c == '|') {
+    if (barBreaksLine && c == '|') {
       lines.emplace_back();
       keepEnd = restBegin = -1;
       continue;
@@ -223,7 +223,8 @@ void BitmapText::rebuild() {
   layout_ = {};
   if (!charset_) return;
   const Charset& cs = *charset_;
-  layout_ = layoutBitmapText(cs, text_, opts_.wrapWidth, opts_.lineSpacing, parseTextAlign(opts_.lineAlign));
+  layout_ = layoutBitmapText(cs, text_, opts_.wrapWidth, opts_.lineSpacing, parseTextAlign(opts_.lineAlign),
+                             opts_.barBreaksLine);
   originX_ = parseTextAlign(opts_.align) == TextAlign::Left ? 0 : -layout_.width / 2;
   originY_ = -layout_.height / 2;
 

@@ -72,9 +72,11 @@ struct TextLayout {
   double lineHeight = 0;
 };
 
-// Lays out a text without touching any texture. wrapWidth <= 0: no wrapping.
+// Lays out a text without touching any texture. wrapWidth <= 0: no wrapping. A "|"
+// starts a new line (one leading "|" is dropped); with barBreaksLine false it is a
+// character like any other, for text that did not come from the game itself.
 TextLayout layoutBitmapText(const Charset& cs, const std::string& text, double wrapWidth = 0, double lineSpacing = 0,
-                            TextAlign lineAlign = TextAlign::Left);
+                            TextAlign lineAlign = TextAlign::Left, bool barBreaksLine = true);
 
 struct TextBackground {
   int r = 0, g = 0, b = 0;  // 0..255
@@ -87,6 +89,7 @@ struct BitmapTextOptions {
   std::string lineAlign = "LEFT";  // lines within the block
   double wrapWidth = 0;            // glyph pixels; 0 = none
   double lineSpacing = 0;          // glyph pixels, added to the line height
+  bool barBreaksLine = true;       // "|" starts a new line; false: it is drawn as a glyph
   std::optional<TextBackground> background;
 };
 
