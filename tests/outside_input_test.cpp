@@ -92,6 +92,7 @@ TEST(OutsideInput, TextLosesControlCharactersAndIsCutBetweenCharacters) {
       {"ab\xC3\xA9z", 3, "ab"},  // é would be split
       {"ab\xC3\xA9z", 4, "ab\xC3\xA9"},
       {"\xE2\x82\xAC", 2, ""},
+      {"Phone\xC2\x85Two\xC2\x9F\xC2\xA0\xC2\xA9", 100, "PhoneTwo\xC2\xA0\xC2\xA9"},  // the second set of controls
   };
   for (const auto& c : cases) EXPECT_EQ(pellimar::cleanedOutsideText(c.text, c.max), c.cleaned) << c.text;
 }

@@ -4,10 +4,16 @@ namespace pellimar {
 
 std::string cleanedOutsideText(std::string_view text, std::size_t maxBytes) {
   std::string out;
-  for (char ch : text) {
-    auto c = static_cast<unsigned char>(ch);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
     if (c < 0x20 || c == 0x7f) continue;
-    out += ch;
+    // U+0080 to U+009F, the second set of controls (U+0085 is a line break).
+    if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
+        static_cast<unsigned char>(text[i + 1]) >= 0x80) {
+      ++i;
+      continue;
+    }
+    out += text[i];
   }
   if (out.size() <= maxBytes) return out;
   std::size_t cut = maxBytes;
