@@ -7,6 +7,7 @@
 #include "app/play_state.h"
 #include "game_server_fixture.h"
 #include "levels/stages.h"
+#include "platform/bitmap_text.h"
 #include "platform/display.h"
 #include "platform/geometry.h"
 #include "platform/http.h"
@@ -210,6 +211,74 @@ TEST_F(LeaderboardScreen, WhenTheTabsInviteAndPlayTakeTouches) {
     EXPECT_EQ(pellimar::_current_level, 1);
     pellimar::selectedTab = 0;
     enter("stand_in");
+  }
+}
+
+// A name is the server's to choose: whatever it holds, it is drawn on one line within its
+// row, and one that fits is drawn just as its width scale says.
+TEST_F(LeaderboardScreen, EveryNameStaysWithinItsRow) {
+  struct Row {
+    const char* what;
+    std::string sent, shown;
+    bool fits;
+  };
+  std::string wide;
+  for (int i = 0; i < 20; ++i) wide += "\xe5\xb1\xb1";  // a wide character, 60 bytes of them
+  const Row rows[] = {
+      {"a short name", "Ada Lovelace", "Ada Lovelace", true},
+      {"an accented name", "Zo\xc3\xab \xc3\x85ngstr\xc3\xb6m", "Zo\xc3\xab \xc3\x85ngstr\xc3\xb6m", true},
+      {"a long name", "Maximilian Vandersteen", "Maximilian Vandersteen", false},
+      {"a long accented name", "S\xc3\xb8ren Kierkegaard", "S\xc3\xb8ren Kierkegaard", false},
+      {"as long as a name is kept", std::string(64, 'W'), std::string(64, 'W'), false},
+      {"longer than a name is kept", std::string(90, 'M'), std::string(64, 'M'), false},
+      {"wide characters", wide, wide, false},
+      {"bars", "Ann|Bo|Cy", "Ann|Bo|Cy", true},
+      {"an accented name with bars", "Jos\xc3\xa9|Jos\xc3\xa9", "Jos\xc3\xa9|Jos\xc3\xa9", true},
+      {"control characters", "Ann\nBo\tCy\xc2\x85", "AnnBoCy", true},
+  };
+  auto b = json::parse(pellimar_test::fakeLevelBoardJson("Simple Start"));
+  b["global"] = json::array();
+  for (std::size_t i = 0; i < std::size(rows); ++i)
+    b["global"].push_back({{"UID", std::to_string(3001 + i)}, {"Name", rows[i].sent}, {"ScorePoints", 0},
+                           {"ScoreTime", 1000 + 100 * static_cast<double>(i)}, {"HasReplay", false}});
+  answerCommands([board = b.dump()](const RecordedRequest& r) {
+    if (r.param("Command") == "Games_GetLeaderboard") return FakeAnswer::json(board);
+    return *pellimar_test::gameServerAnswer(r);
+  });
+  pellimar::selectedTab = 0;
+  openBoard("Simple Start");
+  ASSERT_EQ(board().table->rowCount(), static_cast<int>(std::size(rows)));
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const Row& r = rows[i];
+    SCOPED_TRACE(r.what);
+    board().table->scrollToIndex(static_cast<int>(i));
+    frames(1);
+    platform::Group* view = board().table->rowView(static_cast<int>(i));
+    ASSERT_TRUE(view);
+    const double rowWidth = board().table->options().width, rowHeight = board().table->options().rowHeight;
+    platform::ObjectPtr name;
+    for (const auto& c : view->children()) {
+      auto* bitmap = dynamic_cast<platform::BitmapText*>(c.get());
+      auto* text = dynamic_cast<platform::Text*>(c.get());
+      if ((bitmap && bitmap->text() == r.shown) || (text && text->text() == r.shown)) name = c;
+      if (bitmap) {
+        EXPECT_EQ(bitmap->layout().lineWidths.size(), 1u) << bitmap->text();
+      }
+    }
+    ASSERT_TRUE(name) << "the name is shown as " << r.shown;
+    const platform::Bounds box = platform::mapped(name->localBounds(), name->localTransform());
+    EXPECT_GE(box.xMin, 90);
+    EXPECT_LT(box.xMax, rowWidth) << "short of the row's right edge";
+    EXPECT_GE(box.yMin, 0);
+    EXPECT_LE(box.yMax, rowHeight);
+    const auto look = pellimar::leaderboardRowLook(pellimar::globalLeaderboard[i], static_cast<int>(i) + 1, 0, "", std::nullopt);
+    if (r.fits) {
+      EXPECT_EQ(name->xScale(), look.nameWidthScale) << "a name that fits is drawn as before";
+    } else {
+      EXPECT_LT(name->xScale(), look.nameWidthScale);
+      EXPECT_GT(box.xMax, rowWidth - 15) << "narrowed no more than it needs";
+    }
+    EXPECT_EQ(name->yScale(), look.systemFontName ? 0.5 : 0.45);
   }
 }
 

@@ -39,6 +39,8 @@ constexpr double kTableWidth = 300, kTableTop = 115;
 constexpr double kInertAlpha = 0.4;
 constexpr double kSubtitleScale = 0.4;
 constexpr double kPictureBox = 52;
+// Kept clear between a name and the row's right edge.
+constexpr double kNameMargin = 6;
 constexpr const char* kChallengeMessage = "Can you beat my high scores in Pellimar?";
 
 Color rgb(int r, int g, int b, double a = 1) { return {r / 255.0, g / 255.0, b / 255.0, a}; }
@@ -61,6 +63,14 @@ BitmapTextOptions leftAligned() {
   BitmapTextOptions o;
   o.align = "LEFT";
   return o;
+}
+
+// A name that would pass the row's right edge at its width scale is narrowed until it
+// ends short of it: the system font is much wider than the bitmap one.
+void fitNameToRow(DisplayObject& name, double left, double widthScale, double heightScale, double rowWidth) {
+  const double room = rowWidth - kNameMargin - left;
+  const double width = name.localBounds().width() * widthScale;
+  name.setScale(width > room ? widthScale * room / width : widthScale, heightScale);
 }
 
 }  // namespace
@@ -319,11 +329,14 @@ void LeaderboardState::renderRow(TableRow& row) {
     auto name = make<Text>(e.Name, FONT, 56);
     name->setReferencePoint(RefPoint::CenterLeft);
     name->setPosition(100, 0.3 * h);
-    name->setScale(look.nameWidthScale, 0.5);
+    fitNameToRow(*name, 100, look.nameWidthScale, 0.5, row.width);
     g.insert(name);
   } else {
-    auto name = utils::newText(g, ZORP_FONT2, e.Name, "yellow", 1, 96, 0.3 * h, leftAligned());
-    name->setScale(look.nameWidthScale, 0.45);
+    // A "|" in a name is a character, not a line break.
+    BitmapTextOptions oneLine = leftAligned();
+    oneLine.barBreaksLine = false;
+    auto name = utils::newText(g, ZORP_FONT2, e.Name, "yellow", 1, 96, 0.3 * h, oneLine);
+    fitNameToRow(*name, 96, look.nameWidthScale, 0.45, row.width);
   }
   if (look.score) utils::newText(g, ZORP_FONT2, *look.score, "white", 0.45, 96, 0.7 * h, leftAligned());
 
