@@ -6,12 +6,14 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "app/layout.h"
 #include "app/play_state.h"
 #include "app/stash.h"
 #include "back_key.h"
 #include "fake_replay_document.h"
 #include "game_server_fixture.h"
 #include "online/replay_document.h"
+#include "platform/bitmap_text.h"
 #include "platform/display.h"
 #include "platform/http.h"
 #include "platform/input.h"
@@ -224,6 +226,42 @@ TEST_F(ReplayPlayerTest, PlaysASmallReplayFrameByFrame) {
   EXPECT_FALSE(showsText("Replay restarting..."));
   ASSERT_TRUE(framesUntil([&] { return showsText("Replay restarting..."); }, 200));
   EXPECT_NEAR(e().now() - restartedAt, 500, e().frameMs() * 2);
+}
+
+// The model is the uploading player's to write: whatever it holds, its line stays one
+// line, below the controls and within the screen's sides.
+TEST_F(ReplayPlayerTest, TheRecordingModelStaysOnItsLineWithinTheScreen) {
+  struct Row {
+    const char* what;
+    std::string model, shown;
+    bool shrinks;
+  };
+  const Row rows[] = {
+      {"a model that fits", "Test Phone", "Test Phone", false},
+      {"a long model", std::string(64, 'W'), std::string(64, 'W'), true},
+      {"longer than a model is kept", std::string(100, 'M'), std::string(pellimar::kMaxReplayModelBytes, 'M'), true},
+      {"bars", "Phone|Model|X", "Phone|Model|X", false},
+      {"control characters", "Phone\nModel\r\x1b\xc2\x85X", "PhoneModelX", false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    json d = smallReplay();
+    d["model"] = r.model;
+    serveReplay(d);
+    ASSERT_TRUE(watch());
+    const auto& line = player()->playedOnText;
+    EXPECT_EQ(line->text(), "Played on a " + r.shown);
+    EXPECT_EQ(line->layout().lineWidths.size(), 1u);
+    const platform::Bounds box = line->contentBounds();
+    EXPECT_GE(box.xMin, pellimar::screenLeft);
+    EXPECT_LE(box.xMax, pellimar::screenRight);
+    EXPECT_NEAR((box.xMin + box.xMax) / 2, pellimar::_W2, 1e-9);
+    EXPECT_NEAR(box.yMax, pellimar::screenBottom - 2, 1e-9);
+    for (auto* control : {&player()->back, &player()->pause, &player()->play, &player()->fast4x, &player()->fast8x})
+      EXPECT_GE(box.yMin, (*control)->contentBounds().yMax - 1e-9) << "below the controls";
+    EXPECT_EQ(line->xScale() < 0.5, r.shrinks);
+    EXPECT_EQ(line->xScale(), line->yScale());
+  }
 }
 
 TEST_F(ReplayPlayerTest, BackGoesToTheBoardAndAsksForTheChallengeAfresh) {

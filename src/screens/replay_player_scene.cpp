@@ -31,6 +31,8 @@ constexpr double kControlsAboveBottom = 40;
 constexpr double kIdleControlScale = 0.8;
 constexpr const char* kRestarting = "Replay restarting...";
 constexpr double kRestartMessageMs = 2000;
+// Kept clear between the recording device's line and the screen's sides.
+constexpr double kPlayedOnMargin = 4;
 
 BitmapTextOptions centredLines() {
   BitmapTextOptions o;
@@ -106,8 +108,10 @@ bool ReplayPlayerState::show(ReplayDocument document) {
   auto shared = std::make_shared<const ReplayDocument>(std::move(document));
   playback.emplace(shared, fit->scale, replayGroup_);
   buildControls();
-  playedOnText = utils::newText(*view_, ZORP_FONT3, "Played on a " + shared->model, "yellow", 0.5, _W2,
-                                screenBottom - 2, centredLines());
+  // The model is another player's: a long one shrinks, and it stays on the one line
+  // below the controls whatever it holds.
+  playedOnText = utils::newFittedText(*view_, ZORP_FONT3, "Played on a " + shared->model, "yellow", 0.5, 0,
+                                      screenRight - screenLeft - 2 * kPlayedOnMargin, _W2, screenBottom - 2, false);
   playedOnText->setReferencePoint(RefPoint::BottomCenter);
   playedOnText->setPosition(_W2, screenBottom - 2);
   replayReady = true;
