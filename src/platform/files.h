@@ -12,8 +12,8 @@ void setResourceDir(const std::string& dir);
 // the binary, else the folder the build generated.
 const std::string& resourceDir();
 std::string resourcePath(const std::string& relative);
-// Why the resource folder cannot be the program's (it does not exist, or lacks one of
-// the identity's required files), as one line; empty when it can.
+// Why the resource folder cannot be the program's (it does not exist, or lacks a file its
+// manifest lists, or the manifest itself), as one line; empty when it can.
 std::string resourceFolderProblem();
 
 void setDocumentsDir(const std::string& dir);
