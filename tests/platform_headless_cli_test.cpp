@@ -114,6 +114,9 @@ TEST(PlatformHeadlessCli, BadCommandLineGivesOneLineMessage) {
       {{"--headless", "--start-level", "1-1junk"}, "STAGE-LEVEL"},
       {{"--headless", "--start-level", "99999999999999999999-1"}, "STAGE-LEVEL"},
       {{"--headless", "--script"}, "needs a value"},
+      {{"--headless", "--resources", ""}, "option --resources needs a value"},
+      {{"--headless", "--userdir", ""}, "option --userdir needs a value"},
+      {{"--headless", "--script", ""}, "option --script needs a value"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.args.back());

@@ -73,6 +73,13 @@ bool parseOptions(int argc, char** argv, const std::vector<std::string>& extraNa
       out = argv[++i];
       return true;
     };
+    // An empty path would count as not given: the default would be taken instead.
+    auto path = [&](std::string& out) {
+      if (!value(out)) return false;
+      if (!out.empty()) return true;
+      error = "option " + a + " needs a value";
+      return false;
+    };
     std::string v;
     if (a == "--help" || a == "-h") {
       o.help = true;
@@ -87,11 +94,11 @@ bool parseOptions(int argc, char** argv, const std::vector<std::string>& extraNa
         return false;
       }
     } else if (a == "--userdir") {
-      if (!value(o.userDir)) return false;
+      if (!path(o.userDir)) return false;
     } else if (a == "--resources") {
-      if (!value(o.resourceDir)) return false;
+      if (!path(o.resourceDir)) return false;
     } else if (a == "--script") {
-      if (!value(o.scriptFile)) return false;
+      if (!path(o.scriptFile)) return false;
     } else if (a == "--device") {
       if (!value(v)) return false;
       DeviceInfo probe;
