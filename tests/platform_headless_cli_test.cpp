@@ -242,14 +242,25 @@ TEST(PlatformHeadlessCli, HelpPrintsTheOptionsAndRunsNothing) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("user"))) << "nothing ran";
 }
 
-TEST(PlatformHeadlessCli, ShotThatCannotBeWrittenFailsTheRun) {
-  TempDir dir;
-  const std::string shot = dir.file("no-such-folder/shot.png");
-  writeFile(dir.file("play.txt"), "100 shot " + shot + "\n200 shot " + dir.file("fine.png") + "\n300 quit\n");
-  GameRun r = runGame(dir, {"--headless", "--userdir", dir.path(), "--script", dir.file("play.txt")});
-  EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.err.find(shot), std::string::npos) << r.err;
-  EXPECT_TRUE(std::filesystem::exists(dir.file("fine.png"))) << "the run plays on to its end";
+TEST(PlatformHeadlessCli, ShotThatCannotBeWrittenFailsTheRunAndSaysWhy) {
+  struct Row {
+    const char* shot;
+    const char* why;
+  } rows[] = {
+      {"no-such-folder/shot.png", "No such file or directory"},
+      {"a-folder", "Is a directory"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.shot);
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("a-folder"));
+    const std::string shot = dir.file(row.shot);
+    writeFile(dir.file("play.txt"), "100 shot " + shot + "\n200 shot " + dir.file("fine.png") + "\n300 quit\n");
+    GameRun r = runGame(dir, {"--headless", "--userdir", dir.path(), "--script", dir.file("play.txt")});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("cannot write screenshot " + shot + " (" + row.why + ")\n"), std::string::npos) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.file("fine.png"))) << "the run plays on to its end";
+  }
 }
 
 // Without --userdir the saved game goes where the environment says; a variable that is

@@ -53,7 +53,10 @@ bool writeAll(int fd, const std::string& bytes) {
   while (left > 0) {
     ssize_t n = ::write(fd, p, left);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;  // nothing written and no reason given
+      return false;
+    }
     p += n;
     left -= static_cast<size_t>(n);
   }
@@ -222,7 +225,9 @@ bool writeFileAtomic(const std::string& fullPath, const std::string& bytes, unsi
   ok = ::close(fd) == 0 && ok;
   ok = ok && std::rename(tmp.c_str(), fullPath.c_str()) == 0;
   if (!ok) {
+    const int failed = errno;  // the step's reason, not the clean-up's
     ::unlink(tmp.c_str());
+    errno = failed;
     return false;
   }
   // Make the rename itself durable.
