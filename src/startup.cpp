@@ -54,6 +54,13 @@ std::string extraCaFile() {
   return {};
 }
 
+// The headless browser aid, asked for with "true"; "false" or unset leave it off.
+bool headlessBrowserWanted() {
+  std::string v = setting("headless_browser");
+  if (!v.empty() && v != "true" && v != "false") warnAboutSetting("headless_browser is neither true nor false; it stays off");
+  return v == "true";
+}
+
 }  // namespace
 
 void config(platform::Engine& engine) {
@@ -68,7 +75,7 @@ void config(platform::Engine& engine) {
   engine.http().setExtraCaFile(extraCaFile());
   // A development aid for scripted runs: pages opened "in the browser" are followed and
   // approved at once (README, Test).
-  engine.headlessBrowser().setEnabled(engine.options().headless && setting("headless_browser") == "true");
+  engine.headlessBrowser().setEnabled(engine.options().headless && headlessBrowserWanted());
 }
 
 void registerScenes(platform::Engine& engine) {

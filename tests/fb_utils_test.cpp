@@ -405,6 +405,7 @@ TEST_F(SocialTest, ARefusedTokenIsForgottenSoTheNextActionSignsInAgain) {
 }
 
 TEST_F(SocialTest, AnInstantPostCountsItsPostId) {
+  env_.set("PELLIMAR_CONTENT_HOST", "pictures.example");
   start();
   signIn();
   fb::PostOptions post;
@@ -417,6 +418,7 @@ TEST_F(SocialTest, AnInstantPostCountsItsPostId) {
   EXPECT_EQ(posts[0].param("message"), "Stacked it");
   EXPECT_EQ(posts[0].param("link"), "https://example.invalid/a b");
   EXPECT_EQ(posts[0].param("name"), "Pellimar");
+  EXPECT_EQ(posts[0].param("picture"), "https://pictures.example/zq_icon_128x128_FB.png");
   EXPECT_NE(posts[0].body.find("link=https%3A%2F%2Fexample%2Einvalid%2Fa+b"), std::string::npos) << posts[0].body;
   EXPECT_EQ(events("FB POST_INSTANT successful"), 1);
 }

@@ -2,6 +2,8 @@
 // place, Retry, and the hint popup.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/saved_data.h"
 #include "level_fixture.h"
 #include "platform/bitmap_text.h"
@@ -50,19 +52,27 @@ class LevelPlayResults : public GameTest {
   }
 };
 
+bool overlap(const platform::Bounds& a, const platform::Bounds& b) {
+  return a.xMin < b.xMax && b.xMin < a.xMax && a.yMin < b.yMax && b.yMin < a.yMax;
+}
+
+// Which buttons show, and where the one under the row goes: 85 below it, or, where the
+// challenge's two-line leaderboard caption reaches down, just below that caption. No
+// caption lies under another button.
 TEST_F(LevelPlayResults, ButtonsByOutcome) {
   struct Case {
     const char* what;
     int stage;
     bool survivor, success;
     std::vector<const char*> shown, absent;
+    const char* centre;  // the button under the row, if any
   };
   const Case cases[] = {
-      {"success", 2, false, true, {kMap, kRetry, kNext, kCamera}, {kHint, kList}},
-      {"failure", 2, false, false, {kMap, kRetry, kNext, kHint}, {kCamera, kList}},
-      {"survivor failure", 2, true, false, {kMap, kRetry, kNext}, {kHint, kCamera, kList}},
-      {"challenge success", 0, false, true, {kList, kRetry, kCamera}, {kNext, kMap, kHint}},
-      {"challenge failure", 0, false, false, {kList, kRetry, kHint}, {kNext, kMap, kCamera}},
+      {"success", 2, false, true, {kMap, kRetry, kNext, kCamera}, {kHint, kList}, kCamera},
+      {"failure", 2, false, false, {kMap, kRetry, kNext, kHint}, {kCamera, kList}, kHint},
+      {"survivor failure", 2, true, false, {kMap, kRetry, kNext}, {kHint, kCamera, kList}, nullptr},
+      {"challenge success", 0, false, true, {kList, kRetry, kCamera}, {kNext, kMap, kHint}, kCamera},
+      {"challenge failure", 0, false, false, {kList, kRetry, kHint}, {kNext, kMap, kCamera}, kHint},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -72,6 +82,24 @@ TEST_F(LevelPlayResults, ButtonsByOutcome) {
     playTo(c.success, 1, c.stage);
     for (const char* f : c.shown) EXPECT_EQ(imagesNamed(f).size(), 1u) << f;
     for (const char* f : c.absent) EXPECT_TRUE(imagesNamed(f).empty()) << f;
+
+    const auto& buttons = levelState().resultButtons;
+    for (const auto& button : buttons)
+      for (const auto& other : buttons)
+        EXPECT_FALSE(overlap(button.image->contentBounds(), other.caption->contentBounds()))
+            << button.image->fileName() << " under the caption '" << other.caption->text() << "'";
+    if (!c.centre) continue;
+    auto centre = imageNamed(c.centre), row = imageNamed(kRetry);
+    ASSERT_TRUE(centre && row);
+    if (c.stage != 0) {
+      EXPECT_DOUBLE_EQ(centre->y(), row->y() + 85);
+      continue;
+    }
+    auto leaderboard = std::find_if(buttons.begin(), buttons.end(),
+                                    [](const auto& r) { return r.kind == ResultButtonKind::Leaderboard; });
+    ASSERT_NE(leaderboard, buttons.end());
+    EXPECT_GT(centre->y(), row->y() + 85);
+    EXPECT_NEAR(centre->contentBounds().yMin, leaderboard->caption->contentBounds().yMax, 1e-6) << "no lower than needed";
   }
 }
 

@@ -6,12 +6,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/game_identity.h"
+#include "app/resource_manifest.h"
 #include "test_support.h"
 
 namespace {
@@ -111,6 +114,9 @@ TEST(PlatformHeadlessCli, BadCommandLineGivesOneLineMessage) {
       {{"--headless", "--start-level", "1-1junk"}, "STAGE-LEVEL"},
       {{"--headless", "--start-level", "99999999999999999999-1"}, "STAGE-LEVEL"},
       {{"--headless", "--script"}, "needs a value"},
+      {{"--headless", "--resources", ""}, "option --resources needs a value"},
+      {{"--headless", "--userdir", ""}, "option --userdir needs a value"},
+      {{"--headless", "--script", ""}, "option --script needs a value"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.args.back());
@@ -121,39 +127,106 @@ TEST(PlatformHeadlessCli, BadCommandLineGivesOneLineMessage) {
   }
 }
 
-// A folder that is not the game's resources would run on with a black screen.
+// A copy of the built resource folder: hard links where the file system allows them.
+void copyResources(const std::string& from, const std::string& to) {
+  namespace fs = std::filesystem;
+  fs::create_directories(to);
+  for (const auto& entry : fs::recursive_directory_iterator(from)) {
+    const fs::path target = to / fs::relative(entry.path(), from);
+    if (entry.is_directory()) {
+      fs::create_directories(target);
+      continue;
+    }
+    std::error_code ec;
+    fs::create_hard_link(entry.path(), target, ec);
+    if (ec) fs::copy_file(entry.path(), target);
+  }
+}
+
+// The built manifest's entries below a folder: how many, and the first.
+std::pair<size_t, std::string> listedBelow(const std::string& built, const std::string& prefix) {
+  std::istringstream lines(pellimar_test::readFile(built + "/" + pellimar::kResourceManifest));
+  size_t n = 0;
+  std::string first;
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(prefix, 0) == 0 && n++ == 0) first = line;
+  return {n, first};
+}
+
+// A folder that is not the game's resources, or only part of them, would run on with a
+// black screen or missing pictures and sounds.
 TEST(PlatformHeadlessCli, ResourceFolderWithoutTheGamesArtIsRefused) {
+  namespace fs = std::filesystem;
   const std::string built = pellimar::gameIdentity().builtResources;
+  const std::string manifest = pellimar::kResourceManifest;
+  const auto all = listedBelow(built, "");
+  const auto sounds = listedBelow(built, "sounds/");
+  const auto levelSelect = listedBelow(built, "images/default/level_select/");
+  ASSERT_GT(all.first, 100u);
+  ASSERT_GT(sounds.first, 0u);
+  ASSERT_GT(levelSelect.first, 0u);
+  auto lacking = [&](const std::pair<size_t, std::string>& gone) {
+    return "lacks " + std::to_string(gone.first) + " of the " + std::to_string(all.first) +
+           " generated files Pellimar needs (the first: " + gone.second + "); the build writes them to " + built;
+  };
+  const std::string aPicture = levelSelect.second;
   struct Row {
     const char* name;
-    std::vector<std::string> copied;  // files of the built folder in it; a row without: no folder at all
-    bool folder;
+    std::function<void(const std::string& copy)> change;  // of a full copy; none: no folder at all
     std::string says;
   } rows[] = {
-      {"missing", {}, false, "does not exist"},
-      {"empty", {}, true, "lacks Pellimar's generated fonts and pictures (no fonts/zorp_font_large.json)"},
-      {"fonts without their pictures",
-       {"fonts/zorp_font_large.json", "fonts/zorp_font_medium.json", "fonts/zorp_font_small.json"},
-       true,
-       "(no images/ZORP/zorp_font_large.png); the build writes them to " + built},
+      {"missing", nullptr, "does not exist"},
+      {"empty", [](const std::string& copy) { for (const auto& e : fs::directory_iterator(copy)) fs::remove_all(e); },
+       "lacks Pellimar's generated fonts and pictures (no " + manifest + "); the build writes them to " + built},
+      {"without the manifest", [&](const std::string& copy) { fs::remove(copy + "/" + manifest); },
+       "(no " + manifest + ")"},
+      {"without sounds/", [](const std::string& copy) { fs::remove_all(copy + "/sounds"); }, lacking(sounds)},
+      {"without the stage map's pictures",
+       [](const std::string& copy) { fs::remove_all(copy + "/images/default/level_select"); }, lacking(levelSelect)},
+      {"a picture that is a link",
+       [&](const std::string& copy) {
+         fs::remove(copy + "/" + aPicture);
+         fs::create_symlink(built + "/" + aPicture, copy + "/" + aPicture);
+       },
+       lacking({1, aPicture})},
+      {"a picture that is a folder",
+       [&](const std::string& copy) {
+         fs::remove(copy + "/" + aPicture);
+         fs::create_directory(copy + "/" + aPicture);
+       },
+       lacking({1, aPicture})},
+      {"the manifest a link",
+       [&](const std::string& copy) {
+         fs::remove(copy + "/" + manifest);
+         fs::create_symlink(built + "/" + manifest, copy + "/" + manifest);
+       },
+       "has a " + manifest + " that cannot be read (it is a link)"},
+      {"a manifest line leading out",
+       [&](const std::string& copy) {
+         fs::remove(copy + "/" + manifest);
+         writeFile(copy + "/" + manifest, pellimar_test::readFile(built + "/" + manifest) + "../../etc/passwd\n");
+       },
+       "has a damaged " + manifest + " (line " + std::to_string(all.first + 1) + " is not a file below the folder)"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
     TempDir dir;
     const std::string resources = dir.file("resources");
-    if (r.folder) std::filesystem::create_directories(resources);
-    for (const auto& f : r.copied) {
-      std::filesystem::create_directories(std::filesystem::path(resources + "/" + f).parent_path());
-      std::filesystem::copy_file(built + "/" + f, resources + "/" + f);
+    if (r.change) {
+      copyResources(built, resources);
+      r.change(resources);
     }
     GameRun run = runGame(dir, {"--headless", "--userdir", dir.file("user"), "--run-ms", "100", "--resources", resources});
     expectRefusedOnOneLine(run, dir, r.says);
     EXPECT_NE(run.err.find("the resource folder '" + resources + "'"), std::string::npos) << run.err;
   }
-  // The built folder itself, named on the command line, runs.
+  // The built folder itself, named on the command line, runs, and so does a whole copy.
   TempDir dir;
-  GameRun run = runGame(dir, {"--headless", "--userdir", dir.file("user"), "--run-ms", "100", "--resources", built});
-  EXPECT_EQ(run.status, 0) << run.err;
+  copyResources(built, dir.file("copy"));
+  for (const std::string& folder : {built, dir.file("copy")}) {
+    GameRun run = runGame(dir, {"--headless", "--userdir", dir.file("user"), "--run-ms", "100", "--resources", folder});
+    EXPECT_EQ(run.status, 0) << run.err;
+  }
 }
 
 TEST(PlatformHeadlessCli, HelpPrintsTheOptionsAndRunsNothing) {
@@ -169,14 +242,25 @@ TEST(PlatformHeadlessCli, HelpPrintsTheOptionsAndRunsNothing) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("user"))) << "nothing ran";
 }
 
-TEST(PlatformHeadlessCli, ShotThatCannotBeWrittenFailsTheRun) {
-  TempDir dir;
-  const std::string shot = dir.file("no-such-folder/shot.png");
-  writeFile(dir.file("play.txt"), "100 shot " + shot + "\n200 shot " + dir.file("fine.png") + "\n300 quit\n");
-  GameRun r = runGame(dir, {"--headless", "--userdir", dir.path(), "--script", dir.file("play.txt")});
-  EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.err.find(shot), std::string::npos) << r.err;
-  EXPECT_TRUE(std::filesystem::exists(dir.file("fine.png"))) << "the run plays on to its end";
+TEST(PlatformHeadlessCli, ShotThatCannotBeWrittenFailsTheRunAndSaysWhy) {
+  struct Row {
+    const char* shot;
+    const char* why;
+  } rows[] = {
+      {"no-such-folder/shot.png", "No such file or directory"},
+      {"a-folder", "Is a directory"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.shot);
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("a-folder"));
+    const std::string shot = dir.file(row.shot);
+    writeFile(dir.file("play.txt"), "100 shot " + shot + "\n200 shot " + dir.file("fine.png") + "\n300 quit\n");
+    GameRun r = runGame(dir, {"--headless", "--userdir", dir.path(), "--script", dir.file("play.txt")});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("cannot write screenshot " + shot + " (" + row.why + ")\n"), std::string::npos) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.file("fine.png"))) << "the run plays on to its end";
+  }
 }
 
 // Without --userdir the saved game goes where the environment says; a variable that is

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/settings.h"
+#include "online/microblog_settings.h"
 #include "online/social_settings.h"
 #include "platform/files.h"
 #include "recording_services.h"
@@ -113,14 +114,28 @@ TEST_F(Settings, ValuesNotTakenAreSaidOncePerStart) {
       {"fb_test_user_id=-7\n", "settings: fb_test_user_id is not digits and counts as missing\n"},
       {"fb_graph_address=http://graph.example\n",
        "settings: fb_graph_address is not an https address and counts as missing\n"},
+      {"social_page_url=javascript:x\n", "settings: social_page_url is not an http or https address and counts as missing\n"},
+      {"social_page_url=file:///etc/passwd\n", "social_page_url is not an http or https address"},
+      {"content_host=pictures.example/icons\n", "settings: content_host is not a host name and counts as missing\n"},
+      {"content_host=pictures.example:0\n", "content_host is not a host name"},
+      {"microblog_developer_site=ftp://dev.example\n",
+       "settings: microblog_developer_site is not an http or https address and counts as missing\n"},
+      {"microblog_consumer_key=short\n",
+       "settings: microblog_consumer_key is not 22 letters and digits and counts as missing\n"},
+      {"microblog_api_address=https://user@api.example\n",
+       "settings: microblog_api_address is not an https address and counts as missing\n"},
+      {"skin=brix\n", "settings: skin is none of ZORP, BRIX and QUELL; the live skin ZORP it is\n"},
+      {"headless_browser=yes\n", "settings: headless_browser is neither true nor false; it stays off\n"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.settings);
     ASSERT_TRUE(platform::writeTextFileAtomic(platform::documentsPath("settings.txt"), r.settings));
     testing::internal::CaptureStderr();
     pellimar_test::startGame(e(), pellimar_test::recordingServices(log_));
-    readSocialSettings();
-    readSocialSettings();
+    for (int read = 0; read < 2; ++read) {
+      readSocialSettings();
+      readMicroblogSettings();
+    }
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(count(said, r.said), 1u) << said;
   }

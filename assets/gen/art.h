@@ -1,6 +1,7 @@
 #pragma once
 // Shared drawing surface of the asset generator. Every generator registers itself
-// with ART_GENERATOR and writes files below the output folder through image().
+// with ART_GENERATOR and writes files below the output folder through image(); every
+// file written so is listed in the folder's manifest, which the game checks at start.
 #include <cairo.h>
 #include <functional>
 #include <string>
@@ -24,8 +25,13 @@ void image(const std::string& path, double w, double h, const Draw& draw, Varian
 // An image at an exact pixel size with no variants.
 void imagePx(const std::string& path, int pw, int ph, const Draw& draw);
 
-// Writes raw bytes (sound files, data tables) below the output folder.
+// Writes raw bytes (data tables) below the output folder.
 void writeFile(const std::string& path, const std::string& bytes);
+// Writes a file the generator works from and removes again (not one of the game's).
+void writeScratchFile(const std::string& path, const std::string& bytes);
+// Counts a file below the output folder that another program wrote as one of the
+// game's, or, when it was not written, as a failure of the run.
+void madeFile(const std::string& path, bool written);
 
 const std::string& outDir();
 std::string fullPath(const std::string& relative);

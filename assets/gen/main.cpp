@@ -11,8 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "app/resource_manifest.h"
 
 namespace fs = std::filesystem;
 
@@ -28,6 +32,8 @@ std::vector<Entry>& registry() {
 }
 std::string g_outputDir;
 std::mutex g_fsMutex;
+std::set<std::string> g_made;  // below the output folder, guarded by g_fsMutex
+std::atomic<int> g_failures{0};
 
 void ensureParent(const std::string& full) {
   std::lock_guard<std::mutex> lock(g_fsMutex);
@@ -44,8 +50,9 @@ bool endsWith(const std::string& s, const char* e) {
   return s.size() >= n && s.compare(s.size() - n, n, e) == 0;
 }
 
-void save(cairo_surface_t* surf, const std::string& full) {
+bool save(cairo_surface_t* surf, const std::string& full) {
   ensureParent(full);
+  bool ok;
   if (endsWith(full, ".jpg")) {
     int w = cairo_image_surface_get_width(surf), h = cairo_image_surface_get_height(surf);
     cairo_surface_flush(surf);
@@ -62,12 +69,12 @@ void save(cairo_surface_t* surf, const std::string& full) {
         out[x * 3 + 2] = p & 0xff;
       }
     }
-    if (IMG_SaveJPG(s, full.c_str(), 90) != 0) std::fprintf(stderr, "asset_gen: cannot write %s\n", full.c_str());
+    ok = IMG_SaveJPG(s, full.c_str(), 90) == 0;
     SDL_FreeSurface(s);
   } else {
-    if (cairo_surface_write_to_png(surf, full.c_str()) != CAIRO_STATUS_SUCCESS)
-      std::fprintf(stderr, "asset_gen: cannot write %s\n", full.c_str());
+    ok = cairo_surface_write_to_png(surf, full.c_str()) == CAIRO_STATUS_SUCCESS;
   }
+  return ok;
 }
 
 void render(const std::string& path, int pw, int ph, double scale, double w, double h, const Draw& draw) {
@@ -76,7 +83,7 @@ void render(const std::string& path, int pw, int ph, double scale, double w, dou
   cairo_scale(cr, scale, scale);
   draw(cr, w, h);
   cairo_destroy(cr);
-  save(surf, fullPath(path));
+  madeFile(path, save(surf, fullPath(path)));
   cairo_surface_destroy(surf);
 }
 }  // namespace
@@ -98,12 +105,51 @@ void imagePx(const std::string& path, int pw, int ph, const Draw& draw) {
   render(path, pw, ph, 1.0, pw, ph, draw);
 }
 
+void writeScratchFile(const std::string& path, const std::string& bytes) {
+  std::string full = fullPath(path);
+  ensureParent(full);
+  std::ofstream f(full, std::ios::binary);
+  f << bytes;
+  if (!f.flush()) {
+    std::fprintf(stderr, "asset_gen: cannot write %s\n", full.c_str());
+    ++g_failures;
+  }
+}
+
 void writeFile(const std::string& path, const std::string& bytes) {
   std::string full = fullPath(path);
   ensureParent(full);
   std::ofstream f(full, std::ios::binary);
   f << bytes;
+  madeFile(path, static_cast<bool>(f.flush()));
 }
+
+void madeFile(const std::string& path, bool written) {
+  if (!written) {
+    std::fprintf(stderr, "asset_gen: cannot write %s\n", fullPath(path).c_str());
+    ++g_failures;
+    return;
+  }
+  std::lock_guard<std::mutex> lock(g_fsMutex);
+  g_made.insert(path);
+}
+
+namespace {
+// Written last, and only when every file was: the game takes the folder by it.
+bool writeManifest() {
+  std::string list;
+  for (const auto& path : g_made) list += path + "\n";
+  const std::string full = fullPath(pellimar::kResourceManifest), tmp = full + ".tmp";
+  {
+    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+    f << list;
+    if (!f.flush()) return false;
+  }
+  std::error_code ec;
+  fs::rename(tmp, full, ec);
+  return !ec;
+}
+}  // namespace
 
 }  // namespace art
 
@@ -123,6 +169,15 @@ int main(int argc, char** argv) {
       for (size_t k; (k = next++) < reg.size();) reg[k].fn();
     });
   for (auto& t : pool) t.join();
-  std::printf("asset_gen: %zu generators into %s\n", reg.size(), art::g_outputDir.c_str());
+  if (art::g_failures > 0) {
+    std::fprintf(stderr, "asset_gen: %d files not written; no %s\n", art::g_failures.load(), pellimar::kResourceManifest);
+    return 1;
+  }
+  if (!art::writeManifest()) {
+    std::fprintf(stderr, "asset_gen: cannot write %s\n", art::fullPath(pellimar::kResourceManifest).c_str());
+    return 1;
+  }
+  std::printf("asset_gen: %zu generators, %zu files into %s\n", reg.size(), art::g_made.size(),
+              art::g_outputDir.c_str());
   return 0;
 }

@@ -237,7 +237,7 @@ void writeMp3(const std::string& rel, Buffer b, bool loop = false) {
   }
   normalise(b);
   std::string wavRel = rel + ".tmp.wav";
-  art::writeFile(wavRel, wavBytes(b));
+  art::writeScratchFile(wavRel, wavBytes(b));
   std::string wav = art::fullPath(wavRel), mp3 = art::fullPath(rel);
   std::vector<std::string> args = {LAME_EXECUTABLE, "--quiet", "-b", "128", "-m", "m", wav, mp3};
   std::vector<char*> argv;
@@ -246,8 +246,9 @@ void writeMp3(const std::string& rel, Buffer b, bool loop = false) {
   pid_t pid;
   int rc = posix_spawn(&pid, LAME_EXECUTABLE, nullptr, nullptr, argv.data(), environ);
   int status = 0;
-  if (rc != 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    std::fprintf(stderr, "asset_gen: lame failed for %s\n", rel.c_str());
+  const bool encoded = rc == 0 && waitpid(pid, &status, 0) >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (!encoded) std::fprintf(stderr, "asset_gen: lame failed for %s\n", rel.c_str());
+  art::madeFile(rel, encoded);
   std::remove(wav.c_str());
 }
 

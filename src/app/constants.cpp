@@ -30,6 +30,7 @@ void setAppConstants() {
   // goes into image paths, so nothing but a known skin is taken.
   std::string chosen = setting("skin");
   if (chosen == "ZORP" || chosen == "BRIX" || chosen == "QUELL") SKIN = chosen;
+  else if (!chosen.empty()) warnAboutSetting("skin is none of ZORP, BRIX and QUELL; the live skin ZORP it is");
 }
 
 void setFontConstants() {

@@ -9,7 +9,6 @@
 #include "app/maker_hosts.h"
 #include "app/outside_services.h"
 #include "app/saved_record_format.h"
-#include "app/settings.h"
 #include "app/startup_trace.h"
 #include "app/utils_message.h"
 #include "app/utils_server.h"
@@ -50,11 +49,6 @@ const std::string DEFAULT_INVITE_MESSAGE = "Play Pellimar with me! " + DEFAULT_P
 
 std::string defaultPostLink() { return makerUrl(MakerHost::Web, "/universal_download.jsp?id=zq").value_or(""); }
 
-std::string defaultPostPicture() {
-  std::string host = setting("content_host");
-  return isHostName(host) ? "https://" + host + "/zq_icon_128x128_FB.png" : "";
-}
-
 // The command an answer belongs to: its code and which setting of the pending command
 // it was (a command set later is another one, even with the same code).
 struct CommandRef {
@@ -86,6 +80,11 @@ Module& m() {
 }
 
 bool usable() { return m().network.settings().usable(); }
+
+std::string defaultPostPicture() {
+  const std::string& host = m().network.settings().contentHost;
+  return host.empty() ? "" : "https://" + host + "/zq_icon_128x128_FB.png";
+}
 double nowSeconds() { return std::floor(Engine::get().wallClock()); }
 void save() {
   Record r = toRecord(m().data);

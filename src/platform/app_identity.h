@@ -14,9 +14,9 @@ struct AppIdentity {
   ContentSize designSize;  // the content area the program draws in, letterboxed onto the screen
   std::string builtResources;  // the resource folder when none lies beside the binary
   std::vector<std::string> fallbackFonts;  // font files for a face that has no file of its own
-  // Files (relative) a resource folder holds when it is the program's: without them it
-  // would run on, showing nothing.
-  std::vector<std::string> requiredResources;
+  // The manifest in the resource folder listing every file the program's build put
+  // there: a folder without them would run on, showing nothing or missing pieces.
+  std::string resourceManifest;
 };
 
 // The identity of the running engine (installed by Engine::init).

@@ -4,9 +4,11 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "platform/alerts.h"
@@ -73,6 +75,13 @@ bool parseOptions(int argc, char** argv, const std::vector<std::string>& extraNa
       out = argv[++i];
       return true;
     };
+    // An empty path would count as not given: the default would be taken instead.
+    auto path = [&](std::string& out) {
+      if (!value(out)) return false;
+      if (!out.empty()) return true;
+      error = "option " + a + " needs a value";
+      return false;
+    };
     std::string v;
     if (a == "--help" || a == "-h") {
       o.help = true;
@@ -87,11 +96,11 @@ bool parseOptions(int argc, char** argv, const std::vector<std::string>& extraNa
         return false;
       }
     } else if (a == "--userdir") {
-      if (!value(o.userDir)) return false;
+      if (!path(o.userDir)) return false;
     } else if (a == "--resources") {
-      if (!value(o.resourceDir)) return false;
+      if (!path(o.resourceDir)) return false;
     } else if (a == "--script") {
-      if (!value(o.scriptFile)) return false;
+      if (!path(o.scriptFile)) return false;
     } else if (a == "--device") {
       if (!value(v)) return false;
       DeviceInfo probe;
@@ -419,9 +428,10 @@ bool Engine::pressAlertButton(const ScriptEvent& e) {
 void Engine::runShots() {
   while (scriptPos_ < script_.size() && script_[scriptPos_].timeMs <= nowMs_ && script_[scriptPos_].kind == "shot") {
     const ScriptEvent& e = script_[scriptPos_++];
-    if (!saveScreenshot(e.arg)) {
+    std::string why;
+    if (!saveScreenshot(e.arg, &why)) {
       // The picture is what the run was for: the run fails, but plays on to its end.
-      std::fprintf(stderr, "cannot write screenshot %s (%s)\n", e.arg.c_str(), SDL_GetError());
+      std::fprintf(stderr, "cannot write screenshot %s (%s)\n", e.arg.c_str(), why.c_str());
       shotFailed_ = true;
     }
     runScript();  // input lines after the shot at the same time
@@ -494,19 +504,31 @@ void Engine::draw() {
 }
 
 namespace {
-// A link or a file planted at path is replaced, never written through.
-bool saveSurface(SDL_Surface* s, const std::string& path) {
+// Why the picture could not be written, or "" once it is. A link or a file planted at
+// path is replaced, never written through.
+std::string saveSurface(SDL_Surface* s, const std::string& path) {
+  auto sdlReason = [](const char* otherwise) {
+    const char* e = SDL_GetError();
+    return std::string(e && *e ? e : otherwise);
+  };
+  if (!s) return sdlReason("the pixels could not be read");
+  SDL_ClearError();
   auto bytes = encodeForFile(s, path);
-  return bytes && writeFileAtomic(path, *bytes, 0644);
+  if (!bytes) return sdlReason("the picture could not be encoded");
+  errno = 0;
+  if (!writeFileAtomic(path, *bytes, 0644)) return errno ? std::strerror(errno) : "the file could not be written";
+  return {};
 }
 }  // namespace
 
-bool Engine::saveScreenshot(const std::string& path) {
+bool Engine::saveScreenshot(const std::string& path, std::string* why) {
   draw();
+  SDL_ClearError();
   SDL_Surface* s = renderer_->readPixels();
-  bool ok = saveSurface(s, path);
+  std::string problem = saveSurface(s, path);
   if (s) SDL_FreeSurface(s);
-  return ok;
+  if (why) *why = problem;
+  return problem.empty();
 }
 
 bool Engine::captureToFile(DisplayObject& obj, const std::string& path) {
@@ -527,7 +549,7 @@ bool Engine::captureToFile(DisplayObject& obj, const std::string& path) {
     SDL_Surface* crop = SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_SetSurfaceBlendMode(full, SDL_BLENDMODE_NONE);
     SDL_BlitSurface(full, &r, crop, nullptr);
-    ok = saveSurface(crop, path);
+    ok = saveSurface(crop, path).empty();
     SDL_FreeSurface(crop);
   }
   SDL_FreeSurface(full);

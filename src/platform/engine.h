@@ -118,7 +118,9 @@ class Engine {
   bool quitting() const { return quit_; }
 
   void draw();
-  bool saveScreenshot(const std::string& path);
+  // Draws the frame and writes it to path as captureToFile does; when it cannot, false,
+  // with why (the system's or the encoder's reason) when asked.
+  bool saveScreenshot(const std::string& path, std::string* why = nullptr);
   // Writes what obj draws (its content bounds) to a PNG or JPEG file, through a fresh
   // temporary renamed over path only when whole (a link at path is replaced).
   bool captureToFile(DisplayObject& obj, const std::string& path);

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "platform/app_identity.h"
+#include "platform/folder_manifest.h"
 #include "platform/folder_move.h"
 #include "platform/xdg_folders.h"
 
@@ -52,7 +53,10 @@ bool writeAll(int fd, const std::string& bytes) {
   while (left > 0) {
     ssize_t n = ::write(fd, p, left);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;  // nothing written and no reason given
+      return false;
+    }
     p += n;
     left -= static_cast<size_t>(n);
   }
@@ -106,11 +110,21 @@ std::string resourceFolderProblem() {
   if (!fs::exists(dir, ec)) return folder + " does not exist";
   if (!fs::is_directory(dir, ec)) return folder + " is not a folder";
   const AppIdentity& app = appIdentity();
-  for (const auto& file : app.requiredResources)
-    if (!fs::is_regular_file(dir + "/" + file, ec)) {
-      std::string where = app.builtResources.empty() ? "" : "; the build writes them to " + app.builtResources;
-      return folder + " lacks " + app.title + "'s generated fonts and pictures (no " + file + ")" + where;
-    }
+  if (app.resourceManifest.empty()) return {};
+  const std::string where = app.builtResources.empty() ? "" : "; the build writes them to " + app.builtResources;
+  const std::string& manifest = app.resourceManifest;
+  FolderManifestCheck check = checkFolderManifest(dir, manifest);
+  using Outcome = FolderManifestCheck::Outcome;
+  switch (check.outcome) {
+    case Outcome::Complete: return {};
+    case Outcome::NoManifest:
+      return folder + " lacks " + app.title + "'s generated fonts and pictures (no " + manifest + ")" + where;
+    case Outcome::Unreadable: return folder + " has a " + manifest + " that cannot be read (" + check.problem + ")";
+    case Outcome::Damaged: return folder + " has a damaged " + manifest + " (" + check.problem + ")" + where;
+    case Outcome::Incomplete:
+      return folder + " lacks " + std::to_string(check.missing) + " of the " + std::to_string(check.listed) +
+             " generated files " + app.title + " needs (the first: " + check.firstMissing + ")" + where;
+  }
   return {};
 }
 
@@ -211,7 +225,9 @@ bool writeFileAtomic(const std::string& fullPath, const std::string& bytes, unsi
   ok = ::close(fd) == 0 && ok;
   ok = ok && std::rename(tmp.c_str(), fullPath.c_str()) == 0;
   if (!ok) {
+    const int failed = errno;  // the step's reason, not the clean-up's
     ::unlink(tmp.c_str());
+    errno = failed;
     return false;
   }
   // Make the rename itself durable.

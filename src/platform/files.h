@@ -12,8 +12,8 @@ void setResourceDir(const std::string& dir);
 // the binary, else the folder the build generated.
 const std::string& resourceDir();
 std::string resourcePath(const std::string& relative);
-// Why the resource folder cannot be the program's (it does not exist, or lacks one of
-// the identity's required files), as one line; empty when it can.
+// Why the resource folder cannot be the program's (it does not exist, or lacks a file its
+// manifest lists, or the manifest itself), as one line; empty when it can.
 std::string resourceFolderProblem();
 
 void setDocumentsDir(const std::string& dir);
@@ -44,7 +44,7 @@ FileRead readRegularFile(const std::string& fullPath, size_t maxBytes, bool foll
 // replaced, never followed), so a crash mid-save leaves the previous file whole. The new
 // file gets `mode` less the umask; an owner-only mode (no bits for group or others) is
 // set exactly, so that the owner can always read back a private file. False when any
-// step failed; fullPath is then as it was.
+// step failed, with errno saying why; fullPath is then as it was.
 bool writeFileAtomic(const std::string& fullPath, const std::string& bytes, unsigned mode);
 // writeFileAtomic with mode 0644.
 bool writeTextFileAtomic(const std::string& fullPath, const std::string& text);

@@ -1,4 +1,5 @@
 // The results laid over a finished level, the button row (also the pause layer's) and the hint popup.
+#include <algorithm>
 #include <cstdio>
 
 #include "app/buttons.h"
@@ -36,6 +37,8 @@ using namespace platform;
 namespace {
 
 Engine& engine() { return Engine::get(); }
+
+constexpr double kResultButtonWidth = 45, kResultButtonHeight = 48;
 
 void grow(const ObjectPtr& o, double from, double to, double time, double delay, Easing e,
           std::function<void(DisplayObject&)> done = nullptr) {
@@ -91,7 +94,7 @@ void LevelState::actOn(ResultButtonKind kind, TouchEvent& t) {
 
 void LevelState::addButton(ResultButtonKind kind, const std::string& file, const std::string& caption, double x,
                            double y, double captionScale) {
-  auto b = utils::newImageRect(*view, file, 45, 48);
+  auto b = utils::newImageRect(*view, file, kResultButtonWidth, kResultButtonHeight);
   if (b) {
     b->setPosition(x, y);
     const bool picture = kind == ResultButtonKind::Picture;
@@ -118,9 +121,26 @@ void LevelState::addButton(ResultButtonKind kind, const std::string& file, const
   auto cap = make<BitmapText>(ZORP_FONT2, caption, c.r, c.g, c.b, 255, centred);
   cap->setReferencePoint(RefPoint::TopCenter);
   cap->setScale(captionScale, captionScale);
-  cap->setPosition(x, y + 24 + 5);
+  cap->setPosition(x, y + kResultButtonHeight / 2 + 5);
   view->insert(cap);
   resultButtons.push_back({kind, b, cap});
+}
+
+// A two-line caption of the row ("Back to|Leaderboard") reaches down into the place of the
+// button under the row: that button and its caption go down as little as needed for the
+// caption's letters to stay clear of it.
+void LevelState::keepClearOfTheRowsCaptions(ResultButton& below, size_t rowSize) {
+  if (!below.image) return;
+  const Bounds button = below.image->contentBounds();
+  double push = 0;
+  for (size_t i = 0; i < rowSize; ++i) {
+    const Bounds caption = resultButtons[i].caption->contentBounds();
+    if (caption.empty || caption.xMax <= button.xMin || caption.xMin >= button.xMax) continue;
+    push = std::max(push, caption.yMax - button.yMin);
+  }
+  if (push <= 0) return;
+  below.image->setPosition(below.image->x(), below.image->y() + push);
+  below.caption->setPosition(below.caption->x(), below.caption->y() + push);
 }
 
 void LevelState::showButtons(double y, bool compact) {
@@ -138,10 +158,12 @@ void LevelState::showButtons(double y, bool compact) {
     addButton(mapKind, mapFile, mapCaption, _W2 - 60, y, 0.34);
     addButton(ResultButtonKind::Retry, "btn_restart_45x48_2x.png", "Retry", _W2 + 60, y, 0.34);
   }
+  const size_t row = resultButtons.size();
   if (resultsShowing && lastSuccess)
     addButton(ResultButtonKind::Picture, "btn_camera_45x48_2x.png", "Save Picture to Facebook!", _W2, y + 85, 0.34);
   else if (resultsShowing && !lastSuccess && !survivor())
     addButton(ResultButtonKind::Hint, "btn_hint_45x48_2x.png", "Need a Hint?", _W2, y + 85, 0.35);
+  if (resultButtons.size() > row) keepClearOfTheRowsCaptions(resultButtons.back(), row);
 
   for (auto& b : resultButtons) {
     if (!b.image) continue;

@@ -166,6 +166,8 @@ class LevelState : public std::enable_shared_from_this<LevelState> {
   void actOn(ResultButtonKind kind, platform::TouchEvent& t);
   void addButton(ResultButtonKind kind, const std::string& file, const std::string& caption, double x, double y,
                  double captionScale);
+  // Moves the button under the row (and its caption) down out of the row's captions.
+  void keepClearOfTheRowsCaptions(ResultButton& below, size_t rowSize);
   void emitCollisionDust(const Jewel& a, const Jewel& b, double speed);
   // A callback that runs only while this level still exists.
   template <class... Args, class F>

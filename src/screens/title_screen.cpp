@@ -22,6 +22,7 @@
 #include "online/leaderboard_utils.h"
 #include "online/microblog.h"
 #include "online/remote_settings.h"
+#include "online/social_settings.h"
 #include "platform/alerts.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -29,7 +30,6 @@
 #include "platform/text_box.h"
 #include "platform/timers.h"
 #include "platform/utf8.h"
-#include "platform/web_address.h"
 #include "screens/screen_widgets.h"
 
 namespace pellimar {
@@ -278,9 +278,8 @@ void TitleScreenScene::entered(Group& view) {
   auto social = picture(*g, "btn_facebook_128x128.png", 32, 32, screenLeft + 25, screenTop + 25);
   makePressable(social, [](TouchEvent&) {
     logEventBoth("FB Button");
-    // A setting, so only a plain web page: nothing the browser would hand to another program.
-    std::string url = setting("social_page_url");
-    if (platform::isWebAddress(url)) platform::openURL(url);
+    std::string url = readSocialSettings().pageAddress;
+    if (!url.empty()) platform::openURL(url);
   }, mainButtonPress());
   spinIcon(social, 300);
   auto micro = picture(*g, "btn_twitter_128x128.png", 32, 32, screenLeft + 25, screenTop + 25 + 45);
