@@ -119,6 +119,7 @@ TEST(HandRunFake, CommandLine) {
       {"a port that is no number", {"--port", "80a"}, 2, "", "usage:"},
       {"--port without its value", {"--port"}, 2, "", "usage:"},
       {"an unknown option", {"--port", "8080", "--verbose"}, 2, "", "usage:"},
+      {"--https with an empty folder", {"--port", "8080", "--https", ""}, 2, "", "usage:"},
       {"a port in use", {"--port", heldPort}, 1, "", "cannot listen on 127.0.0.1:"},
   };
   for (const Row& r : rows) {

@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
       port = static_cast<int>(p);
     } else if (a == "--https" && i + 1 < argc) {
       certDir = argv[++i];
+      if (certDir.empty()) return usage();  // not a quiet fall back to plain http
     } else if (a == "--dialog") {
       options.dialog = true;
     } else if (a == "--install-ping") {
