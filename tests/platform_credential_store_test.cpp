@@ -283,6 +283,33 @@ TEST_F(KeyringFallback, AKeyringThatStopsServingLeavesTheRunToTheSealedFile) {
   EXPECT_EQ(storedValue(*run, "fb_access_token"), kToken);
 }
 
+// A sign-out asked while a sign-in's write is still on its way, which the keyring then
+// does not keep: the sealed file takes that write first, and the sign-out still clears it.
+TEST_F(KeyringFallback, ASignOutAfterAWriteStillOnItsWayLeavesNothingBehind) {
+  struct Case {
+    const char* name;
+    bool refuses;    // the keyring is locked
+    bool goesQuiet;  // the keyring does not answer in time
+  };
+  for (const Case& c : {Case{"refused", true, false}, Case{"not answered in time", false, true}}) {
+    keyring = std::make_shared<FakeKeyringState>();
+    fs::remove_all(dir.file("credentials.sealed"));
+    keyring->refusesWrites = c.refuses;
+    keyring->holdsAnswers = true;
+    auto run = start();
+    std::optional<bool> stored, removed;
+    run->store("fb_access_token", kToken, [&](bool ok) { stored = ok; });
+    run->remove("fb_access_token", [&](bool ok) { removed = ok; });
+    if (c.goesQuiet) keyring->unavailable = true;
+    else keyring->holdsAnswers = false;
+    run->poll();
+    EXPECT_EQ(stored, true) << c.name;
+    EXPECT_EQ(removed, true) << c.name;
+    EXPECT_EQ(inSealedFile("fb_access_token"), std::nullopt) << c.name;
+    EXPECT_EQ(storedValue(*run, "fb_access_token"), std::nullopt) << c.name;
+  }
+}
+
 TEST_F(KeyringFallback, WritesStillOnTheirWayWhenTheGameEndsAreNotLost) {
   keyring->holdsAnswers = true;
   bool called = false;

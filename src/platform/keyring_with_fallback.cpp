@@ -45,8 +45,10 @@ void KeyringWithFallback::store(const std::string& key, const std::string& value
 }
 
 void KeyringWithFallback::remove(const std::string& key, Done done) {
-  bool removed = fallback_->erase(key);
-  keyring_->remove(key, [this, removed, done = std::move(done)](bool gone) {
+  // Cleared once the keyring has answered the calls before this one: a write of theirs
+  // that it did not keep has reached the fallback by then.
+  keyring_->remove(key, [this, key, done = std::move(done)](bool gone) {
+    bool removed = fallback_->erase(key);
     // A keyring that cannot serve this run holds nothing it could give back in it.
     if (!closing_ && done) done(removed && (gone || !keyring_->available()));
   });
