@@ -27,30 +27,16 @@ SteadyClock::duration millis(double ms) {
   return std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double, std::milli>(ms > 0 ? ms : 0));
 }
 
-bool busCall(GDBusConnection* bus, const char* method, GVariant* args, const char* replyType, int ms,
-             GCancellable* cancel, GVariant** reply) {
-  GError* error = nullptr;
-  *reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                       method, args, G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE, ms, cancel,
-                                       &error);
-  g_clear_error(&error);
-  return *reply != nullptr;
-}
-
 // Whether the Secret Service runs on the bus, starting it when the bus knows how.
 bool serviceRuns(GDBusConnection* bus, SteadyClock::time_point deadline, GCancellable* cancel) {
-  auto left = [&] {
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
-    return static_cast<int>(ms > 0 ? ms : 0);
-  };
-  GVariant* reply = nullptr;
-  if (left() == 0 || !busCall(bus, "NameHasOwner", g_variant_new("(s)", kServiceName), "(b)", left(), cancel, &reply))
-    return false;
+  GVariant* reply = callTheBus(bus, "NameHasOwner", g_variant_new("(s)", kServiceName), "(b)", deadline, cancel);
+  if (!reply) return false;
   gboolean owned = FALSE;
   g_variant_get(reply, "(b)", &owned);
   g_variant_unref(reply);
   if (owned) return true;
-  if (left() == 0 || !busCall(bus, "ListActivatableNames", nullptr, "(as)", left(), cancel, &reply)) return false;
+  reply = callTheBus(bus, "ListActivatableNames", nullptr, "(as)", deadline, cancel);
+  if (!reply) return false;
   bool startable = false;
   GVariantIter* names = nullptr;
   const gchar* name = nullptr;
@@ -58,9 +44,9 @@ bool serviceRuns(GDBusConnection* bus, SteadyClock::time_point deadline, GCancel
   while (g_variant_iter_loop(names, "&s", &name)) startable |= g_strcmp0(name, kServiceName) == 0;
   g_variant_iter_free(names);
   g_variant_unref(reply);
-  if (!startable || left() == 0) return false;
-  if (!busCall(bus, "StartServiceByName", g_variant_new("(su)", kServiceName, 0u), "(u)", left(), cancel, &reply))
-    return false;
+  if (!startable) return false;
+  reply = callTheBus(bus, "StartServiceByName", g_variant_new("(su)", kServiceName, 0u), "(u)", deadline, cancel);
+  if (!reply) return false;
   g_variant_unref(reply);
   return true;
 }

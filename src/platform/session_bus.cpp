@@ -68,13 +68,8 @@ GDBusConnection* connectToBus(const std::string& address, SteadyClock::time_poin
   bool timedOut = false;
   if (bus) {
     g_dbus_connection_set_exit_on_close(bus, FALSE);
-    const int ms = msLeft(deadline);
-    GVariant* hello = ms == 0 ? nullptr
-                              : g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                            "org.freedesktop.DBus", "Hello", nullptr,
-                                                            G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, ms,
-                                                            bounded, &error);
-    timedOut = ms == 0 || g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT);
+    GVariant* hello = callTheBus(bus, "Hello", nullptr, "(s)", deadline, bounded, &error);
+    timedOut = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT);
     if (hello) {
       g_variant_unref(hello);
     } else {
@@ -95,6 +90,19 @@ GDBusConnection* connectToBus(const std::string& address, SteadyClock::time_poin
   g_object_unref(bounded);
   if (late && !bus && !cancelledByCaller) *late = watchFired || timedOut;
   return bus;
+}
+
+GVariant* callTheBus(GDBusConnection* bus, const char* method, GVariant* args, const char* replyType,
+                     SteadyClock::time_point deadline, GCancellable* cancel, GError** error) {
+  const int ms = msLeft(deadline);
+  if (ms == 0) {
+    if (args) g_variant_unref(g_variant_ref_sink(args));
+    g_set_error_literal(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT, "no time left");
+    return nullptr;
+  }
+  return g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                     method, args, G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE, ms, cancel,
+                                     error);
 }
 
 SessionBusProbe probeSessionBus(double ms) {

@@ -8,6 +8,8 @@
 
 typedef struct _GCancellable GCancellable;
 typedef struct _GDBusConnection GDBusConnection;
+typedef struct _GError GError;
+typedef struct _GVariant GVariant;
 
 namespace platform {
 
@@ -22,6 +24,12 @@ std::string sessionBusAddress();
 // cannot be abandoned half-made. The caller unrefs it.
 GDBusConnection* connectToBus(const std::string& address, std::chrono::steady_clock::time_point deadline,
                               GCancellable* cancel, bool* late = nullptr);
+
+// The bus's own answer to method (of org.freedesktop.DBus) with args, of replyType, given
+// before deadline; nothing when it did not come by then (error G_IO_ERROR_TIMED_OUT), was
+// an error or cancel was cancelled. The caller unrefs the answer.
+GVariant* callTheBus(GDBusConnection* bus, const char* method, GVariant* args, const char* replyType,
+                     std::chrono::steady_clock::time_point deadline, GCancellable* cancel, GError** error = nullptr);
 
 // What the session bus did when asked within a bound.
 enum class SessionBusProbe { NoneNamed, Answers, Refuses, Silent };
