@@ -108,13 +108,11 @@ TEST_F(PlatformHttp, EachMethodArrivesAsSent) {
 
 TEST_F(PlatformHttp, MultipartPostCarriesFieldsAndFiles) {
   server_.route("POST", "/me/photos", FakeAnswer::json(R"({"post_id":"1"})"));
-  std::string picture = h_->dir().file("fb_upload.jpg");
   std::string jpegBytes("\xff\xd8\xff\xe0\x00\x10JFIF\x00", 11);
-  writeFile(picture, jpegBytes);
   Outcome o = answer(HttpRequest::multipartPost(
-      server_.url("/me/photos"), {{"message", "Level 1-1 in 12.5 s", "", "", ""},
-                                  {"source", "", picture, "fb_upload.jpg", "image/jpeg"},
-                                  {"replay", R"({"ScoreId":3})", "", "replay.json", "application/json"}}));
+      server_.url("/me/photos"), {{"message", "Level 1-1 in 12.5 s", "", ""},
+                                  {"source", jpegBytes, "fb_upload.jpg", "image/jpeg"},
+                                  {"replay", R"({"ScoreId":3})", "replay.json", "application/json"}}));
   EXPECT_FALSE(o.response.networkError) << o.response.error;
   EXPECT_EQ(o.response.body, R"({"post_id":"1"})");
   ASSERT_EQ(server_.requestCount(), 1u);

@@ -100,6 +100,17 @@ TEST(PlatformPictureFile, OnlyWholeJpegAndPngWithinTheLimitsAreTaken) {
     if (read) {
       EXPECT_EQ(*read, c.bytes);
     }
+    // Decoded as taken, at the sides it announced.
+    SDL_Surface* decoded = platform::loadAcceptablePicture(path, limits);
+    EXPECT_EQ(decoded != nullptr, c.taken);
+    if (decoded) {
+      SDL_Surface* expected = IMG_Load(path.c_str());
+      ASSERT_NE(expected, nullptr);
+      EXPECT_EQ(decoded->w, expected->w);
+      EXPECT_EQ(decoded->h, expected->h);
+      SDL_FreeSurface(expected);
+      SDL_FreeSurface(decoded);
+    }
   }
 }
 

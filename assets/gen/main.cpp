@@ -105,31 +105,29 @@ void imagePx(const std::string& path, int pw, int ph, const Draw& draw) {
   render(path, pw, ph, 1.0, pw, ph, draw);
 }
 
-void writeScratchFile(const std::string& path, const std::string& bytes) {
+namespace {
+bool writeBytes(const std::string& path, const std::string& bytes) {
   std::string full = fullPath(path);
   ensureParent(full);
   std::ofstream f(full, std::ios::binary);
   f << bytes;
-  if (!f.flush()) {
-    std::fprintf(stderr, "asset_gen: cannot write %s\n", full.c_str());
-    ++g_failures;
-  }
+  return static_cast<bool>(f.flush());
 }
 
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::string full = fullPath(path);
-  ensureParent(full);
-  std::ofstream f(full, std::ios::binary);
-  f << bytes;
-  madeFile(path, static_cast<bool>(f.flush()));
+void countFailure(const std::string& path) {
+  std::fprintf(stderr, "asset_gen: cannot write %s\n", fullPath(path).c_str());
+  ++g_failures;
 }
+}  // namespace
+
+void writeScratchFile(const std::string& path, const std::string& bytes) {
+  if (!writeBytes(path, bytes)) countFailure(path);
+}
+
+void writeFile(const std::string& path, const std::string& bytes) { madeFile(path, writeBytes(path, bytes)); }
 
 void madeFile(const std::string& path, bool written) {
-  if (!written) {
-    std::fprintf(stderr, "asset_gen: cannot write %s\n", fullPath(path).c_str());
-    ++g_failures;
-    return;
-  }
+  if (!written) return countFailure(path);
   std::lock_guard<std::mutex> lock(g_fsMutex);
   g_made.insert(path);
 }

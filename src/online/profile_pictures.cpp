@@ -129,8 +129,8 @@ std::shared_ptr<platform::Image> cachedPicture(const std::string& uid, double bo
   const std::string path = platform::documentsPath(name);
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(path, ec))) return nullptr;
-  if (platform::isAcceptablePictureFile(path))
-    if (auto img = platform::newDocumentsImage(name, boxW, boxH)) return img;
+  // The image is made only from a file that is an acceptable picture.
+  if (auto img = platform::newDocumentsImage(name, boxW, boxH)) return img;
   fs::remove(path, ec);
   return nullptr;
 }

@@ -150,8 +150,8 @@ void SocialNetwork::graphRequest(const std::string& token, const std::string& pa
     r = HttpRequest::get(params.empty() ? url : withQuery(url, encodedParams(params)));
   } else if (file) {
     std::vector<platform::MultipartPart> parts;
-    for (const auto& [key, value] : params) parts.push_back(platform::MultipartPart{key, value, "", "", ""});
-    parts.push_back(platform::MultipartPart{file->field, file->bytes, "", file->fileName, file->contentType});
+    for (const auto& [key, value] : params) parts.push_back(platform::MultipartPart{key, value, "", ""});
+    parts.push_back(platform::MultipartPart{file->field, file->bytes, file->fileName, file->contentType});
     r = HttpRequest::multipartPost(url, std::move(parts));
   } else {
     r = HttpRequest::formPost(url, encodedParams(params));

@@ -1,6 +1,6 @@
 #include "platform/documents_image.h"
 
-#include <SDL_image.h>
+#include <SDL.h>
 
 #include <algorithm>
 
@@ -15,14 +15,12 @@ std::shared_ptr<Image> newDocumentsImage(const std::string& name, double boxW, d
   if (!isPlainFileName(name)) return nullptr;
   Renderer* r = currentRenderer();
   if (!r) return nullptr;
-  // Read once, a link at the name refused, and decoded from those bytes: what was checked
-  // is what is shown, whatever takes the name's place meanwhile.
-  std::optional<std::string> bytes = readAcceptablePicture(documentsPath(name));
-  if (!bytes) return nullptr;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-  SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  // Read once, a link at the name refused, and decoded once: what was checked is what is
+  // shown, whatever takes the name's place meanwhile.
+  SDL_Surface* s = loadAcceptablePicture(documentsPath(name));
+  if (!s) return nullptr;
   auto tex = r->textureFromSurface(s);
-  if (s) SDL_FreeSurface(s);
+  SDL_FreeSurface(s);
   if (!tex || tex->w <= 0 || tex->h <= 0) return nullptr;
   double w = tex->w, h = tex->h;
   double k = std::min({1.0, boxW / w, boxH / h});

@@ -312,11 +312,7 @@ HttpRequestId Http::send(HttpRequest request, HttpCallback done) {
     for (const auto& p : r.parts) {
       curl_mimepart* part = curl_mime_addpart(x.mime);
       curl_mime_name(part, p.name.c_str());
-      if (!p.filePath.empty()) {
-        if (curl_mime_filedata(part, p.filePath.c_str()) != CURLE_OK) return refuse("cannot read a file to send");
-      } else {
-        curl_mime_data(part, p.data.data(), p.data.size());
-      }
+      curl_mime_data(part, p.data.data(), p.data.size());
       if (!p.fileName.empty()) curl_mime_filename(part, p.fileName.c_str());
       if (!p.contentType.empty()) curl_mime_type(part, p.contentType.c_str());
     }

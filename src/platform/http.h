@@ -42,8 +42,7 @@ struct HttpHeader {
 // One part of a multipart/form-data body.
 struct MultipartPart {
   std::string name;
-  std::string data;         // the part's contents, unless filePath is set
-  std::string filePath;     // send this file's contents (read when the request runs)
+  std::string data;         // the part's contents
   std::string fileName;     // the part's file name; empty for a plain field
   std::string contentType;  // empty: text/plain for fields, application/octet-stream for files
 };

@@ -57,12 +57,12 @@ std::optional<Sides> jpegSides(const std::string& d) {
   return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<std::string> readAcceptablePicture(const std::string& path, const PictureLimits& limits,
-                                                 PictureKind kind) {
+// The decoded picture (the caller frees it) when the file is an acceptable one, with the
+// bytes it was decoded from; nothing otherwise.
+SDL_Surface* decodeAcceptablePicture(const std::string& path, const PictureLimits& limits, PictureKind kind,
+                                     std::string& bytes) {
   FileRead f = readRegularFile(path, limits.maxBytes, false);
-  if (f.status != FileRead::Status::Read) return std::nullopt;
+  if (f.status != FileRead::Status::Read) return nullptr;
   const std::string& d = f.text;
   const char* type = nullptr;
   std::optional<Sides> sides;
@@ -70,15 +70,33 @@ std::optional<std::string> readAcceptablePicture(const std::string& path, const 
   else if (kind == PictureKind::JpegOrPng && (sides = pngSides(d))) type = "PNG";
   if (!type || sides->w == 0 || sides->h == 0 || sides->w > static_cast<std::uint32_t>(limits.maxSide) ||
       sides->h > static_cast<std::uint32_t>(limits.maxSide))
-    return std::nullopt;
+    return nullptr;
   SDL_RWops* rw = SDL_RWFromConstMem(d.data(), static_cast<int>(d.size()));
-  if (!rw) return std::nullopt;
+  if (!rw) return nullptr;
   SDL_Surface* s = IMG_LoadTyped_RW(rw, 1, type);
+  if (!s) return nullptr;
+  if (s->w != static_cast<int>(sides->w) || s->h != static_cast<int>(sides->h)) {
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  bytes = std::move(f.text);
+  return s;
+}
+
+}  // namespace
+
+std::optional<std::string> readAcceptablePicture(const std::string& path, const PictureLimits& limits,
+                                                 PictureKind kind) {
+  std::string bytes;
+  SDL_Surface* s = decodeAcceptablePicture(path, limits, kind, bytes);
   if (!s) return std::nullopt;
-  const bool asAnnounced = s->w == static_cast<int>(sides->w) && s->h == static_cast<int>(sides->h);
   SDL_FreeSurface(s);
-  if (!asAnnounced) return std::nullopt;
-  return std::move(f.text);
+  return bytes;
+}
+
+SDL_Surface* loadAcceptablePicture(const std::string& path, const PictureLimits& limits) {
+  std::string bytes;
+  return decodeAcceptablePicture(path, limits, PictureKind::JpegOrPng, bytes);
 }
 
 bool isAcceptablePictureFile(const std::string& path, const PictureLimits& limits) {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+struct SDL_Surface;
+
 namespace platform {
 
 struct PictureLimits {
@@ -19,6 +21,9 @@ enum class PictureKind { JpegOrPng, Jpeg };
 // itself (a link there is refused, never followed), read once; nothing otherwise.
 std::optional<std::string> readAcceptablePicture(const std::string& fullPath, const PictureLimits& limits = {},
                                                  PictureKind kind = PictureKind::JpegOrPng);
+// The same check for a JPEG or PNG, the picture decoded by it (the caller frees it);
+// nothing when it is not such a picture.
+SDL_Surface* loadAcceptablePicture(const std::string& fullPath, const PictureLimits& limits = {});
 bool isAcceptablePictureFile(const std::string& fullPath, const PictureLimits& limits = {});
 
 }  // namespace platform
