@@ -7,10 +7,6 @@ namespace platform {
 
 namespace {
 
-bool endsWith(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // An SDL stream that appends everything written to a string.
 std::string& sinkOf(SDL_RWops* rw) { return *static_cast<std::string*>(rw->hidden.unknown.data1); }
 
@@ -50,7 +46,7 @@ std::optional<std::string> encodeForFile(SDL_Surface* surface, const std::string
   rw->read = noRead;
   rw->write = append;
   rw->close = close;
-  const bool jpg = endsWith(path, ".jpg") || endsWith(path, ".jpeg");
+  const bool jpg = path.ends_with(".jpg") || path.ends_with(".jpeg");
   int rc = jpg ? IMG_SaveJPG_RW(surface, rw, 1, 90) : IMG_SavePNG_RW(surface, rw, 1);
   if (rc != 0 || bytes.empty()) return std::nullopt;
   return bytes;
