@@ -227,9 +227,16 @@ TEST(ReplayEvents, PruningToFitTakesTheSmallestStepThatFits) {
     double limit;
     ReplayBudget budget;
     bool keysThinned;
+    bool samplesKept = true;
   };
   const std::vector<ReplayEvent> raw = busyPlay();
   const size_t fixed = 500;
+  size_t rawKeys = 0;
+  std::vector<long long> rawFrameTs;
+  for (const ReplayEvent& e : raw) {
+    rawKeys += e.type == 'k';
+    if (e.type == 'f') rawFrameTs.push_back(e.ts);
+  }
   const Row rows[] = {
       {"within every bound: the limit's rule alone", 400, {}, false},
       {"no limit and within every bound", -1, {}, false},
@@ -239,13 +246,9 @@ TEST(ReplayEvents, PruningToFitTakesTheSmallestStepThatFits) {
       {"records", 5000, {kMaxReplayEvents, 900, kMaxReplayDocumentBytes}, false},
       {"key events alone are too many", 5000, {40, kMaxReplayRecords, kMaxReplayDocumentBytes}, true},
       {"nothing fits: one key event stays", 5000, {kMaxReplayEvents, kMaxReplayRecords, 10}, true},
+      // Any sample kept, even the one that folds in what all of them changed, is one too many.
+      {"room for the key events alone", 5000, {rawKeys, kMaxReplayRecords, kMaxReplayDocumentBytes}, false, false},
   };
-  size_t rawKeys = 0;
-  std::vector<long long> rawFrameTs;
-  for (const ReplayEvent& e : raw) {
-    rawKeys += e.type == 'k';
-    if (e.type == 'f') rawFrameTs.push_back(e.ts);
-  }
   auto fits = [&](const std::vector<ReplayEvent>& ev, const ReplayBudget& b) {
     return ev.size() <= b.events && recordCount(ev) <= b.records && fixed + quotedEventBytes(ev) <= b.bytes;
   };
@@ -270,6 +273,10 @@ TEST(ReplayEvents, PruningToFitTakesTheSmallestStepThatFits) {
     }
     EXPECT_TRUE(fits(events, r.budget));
     EXPECT_EQ(keys, rawKeys);
+    if (!r.samplesKept) {
+      EXPECT_TRUE(frameTs.empty());
+      continue;
+    }
     // The step s the kept samples show: the first kept is raw sample s, then every
     // (s + 1)-th, and one more at the end.
     ASSERT_FALSE(frameTs.empty());

@@ -196,10 +196,10 @@ class Thinning {
   std::vector<std::vector<PropCosts>> costs_;
 };
 
-// The smallest whole step in lo..hi for which fits holds, taking that it holds at hi.
+// The smallest whole step above lo, up to hi, for which fits holds, taking that it fails
+// at lo and holds at hi (neither is tried).
 template <class Fits>
 double smallestStep(double lo, double hi, Fits fits) {
-  if (fits(lo)) return lo;
   while (hi - lo > 1) {
     const double mid = std::floor((lo + hi) / 2);
     (fits(mid) ? hi : lo) = mid;
@@ -246,9 +246,12 @@ void pruneToFit(std::vector<ReplayEvent>& events, double maxEvents, std::size_t 
   for (const ReplayEvent& e : events) (e.type == 'f' ? frames : keys) += 1;
   double frameStep = pruningStep(events.size(), maxEvents), keyStep = 0;
   if (!fits(frameStep, 0)) {
-    if (fits(kNone, 0)) {
-      // A step as long as the samples keeps none of them.
-      frameStep = smallestStep(frameStep, std::max(frames, frameStep), [&](double s) { return fits(s, 0); });
+    if (std::isfinite(frameStep) && fits(kNone, 0)) {
+      // A step as long as the samples drops them all but still folds what they changed
+      // into one at the end: one step beyond stands for keeping none.
+      const double none = std::max(frames, frameStep) + 1;
+      frameStep = smallestStep(frameStep, none, [&](double s) { return fits(s, 0); });
+      if (frameStep == none) frameStep = kNone;
     } else {
       frameStep = kNone;
       keyStep = smallestStep(0, std::max(keys - 1, 0.0), [&](double s) { return fits(kNone, s); });

@@ -60,8 +60,8 @@ constexpr std::size_t kLaterFieldsBytes = 128;
 
 // Thins events so that, with the rest of the document taking fixedBytes (quoted), the
 // document fits the budget. The frame samples go first: with the smallest step from
-// pruningStep(n, maxEvents) on that fits. Only when not even the key events alone fit
-// are they thinned too, by the same rule, and one of them always stays.
+// pruningStep(n, maxEvents) on that fits, else all of them. Only when not even the key
+// events alone fit are they thinned too, by the same rule, and one of them always stays.
 void pruneToFit(std::vector<ReplayEvent>& events, double maxEvents, std::size_t fixedBytes,
                 const ReplayBudget& budget = {});
 
