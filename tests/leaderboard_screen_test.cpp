@@ -139,6 +139,9 @@ TEST_F(LeaderboardScreen, WhenTheTabsInviteAndPlayTakeTouches) {
   auto longIdBoard = levelBoard;
   const std::string longId = "The Long Bridge over the Jewel River, where every drop counts: 6";
   longIdBoard["level_id"] = longId;
+  auto barredIdBoard = levelBoard;
+  const std::string barredId = "Simple|Start||||||||||||||||||||||||||||||||||||||||||||||||||||";
+  barredIdBoard["level_id"] = barredId;
   const Row rows[] = {
       {"the challenge", "*", FakeAnswer::json(pellimar_test::fakeBoardJson()), slowLevel, true, true, true,
        "Daily Leaderboard", "Time left: 1"},
@@ -150,6 +153,8 @@ TEST_F(LeaderboardScreen, WhenTheTabsInviteAndPlayTakeTouches) {
        "Leaderboard", "Simple Start"},
       {"a level's board with a long id", "Simple Start", FakeAnswer::json(longIdBoard.dump()), slowLevel, true, true,
        false, "Leaderboard", longId.c_str()},
+      {"a level's board with bars in its id", "Simple Start", FakeAnswer::json(barredIdBoard.dump()), slowLevel, true,
+       true, false, "Leaderboard", barredId.c_str()},
       {"a failed board", "*", FakeAnswer::json(R"({"status":1})"), slowLevel, false, false, false, "Error fetching",
        ""},
   };
@@ -188,6 +193,7 @@ TEST_F(LeaderboardScreen, WhenTheTabsInviteAndPlayTakeTouches) {
     EXPECT_EQ(subtitleText().substr(0, std::string(r.subtitle).size()), r.subtitle);
     const platform::Bounds sub = board().subtitle->contentBounds();
     EXPECT_LE(sub.xMax - sub.xMin, board().table->options().width) << "the subtitle stays within the table's width";
+    EXPECT_EQ(board().subtitle->layout().lineWidths.size(), 1u) << "and on its one line";
 
     // An inert tab ignores a tap; an active one switches the list (two friends: five rows).
     pellimar::selectedTab = 0;

@@ -53,8 +53,9 @@ void setTopCentredText(BitmapText& t, const std::string& text, double y) {
 }
 
 std::shared_ptr<BitmapText> topCentredText(Group& parent, const char* font, const std::string& text,
-                                           const char* colour, double scale, double y) {
-  auto t = utils::newText(parent, font, text, colour, scale, _W2, y);
+                                           const char* colour, double scale, double y,
+                                           const BitmapTextOptions& opts = {}) {
+  auto t = utils::newText(parent, font, text, colour, scale, _W2, y, opts);
   setTopCentredText(*t, text, y);
   return t;
 }
@@ -141,7 +142,10 @@ void LeaderboardState::build() {
   friendsTab = tab("btn_friends_86x38_2x.png", 50, 1);
 
   title = topCentredText(*view_, ZORP_FONT1, "Fetching...", "yellow", 0.28, screenTop + 55);
-  subtitle = topCentredText(*view_, ZORP_FONT2, "", "white", kSubtitleScale, screenTop + 85);
+  // It shows a level board's id as the server sent it: a "|" in it is drawn, not a break.
+  BitmapTextOptions oneLine;
+  oneLine.barBreaksLine = false;
+  subtitle = topCentredText(*view_, ZORP_FONT2, "", "white", kSubtitleScale, screenTop + 85, oneLine);
   subtitle->setAlpha(128.0 / 255);
 
   const double h = leaderboardTableHeight(_H);
