@@ -181,8 +181,10 @@ TEST_F(ChallengeLevel, AnOrdinaryTitleIsTakenAndItsBestReadsBack) {
   const std::string hundred = "Day 12: The Long Bridge over the Jewel River, where every drop counts: stack them all, "
                               "twice ok? yes";
   ASSERT_EQ(hundred.size(), 100u);
+  std::string bars;
+  while (bars.size() < 100) bars += "W|";
   const std::string rows[] = {"Day 5: The Bridge", hundred, "best_stars:Tower", "Caf\xC3\xA9 \xE2\x80\x94 Tower",
-                              "1st of May", "Truely", "-", "a|b"};
+                              "1st of May", "Truely", "-", "a|b", bars};
   double score = 4.25;
   for (const std::string& title : rows) {
     SCOPED_TRACE(title);
@@ -206,6 +208,8 @@ TEST_F(ChallengeLevel, AnOrdinaryTitleIsTakenAndItsBestReadsBack) {
         const platform::Bounds b = text->contentBounds();
         EXPECT_GE(b.xMin, pellimar::screenLeft);
         EXPECT_LE(b.xMax, pellimar::screenRight);
+        EXPECT_GE(b.yMin, pellimar::screenTop);
+        EXPECT_LE(b.yMax, pellimar::screenBottom);
       }
     EXPECT_EQ(drawn, 1) << "the title is drawn once, within the screen";
     pellimar::Outcome o;

@@ -78,12 +78,15 @@ void LevelState::showLevelTexts() {
   auto g = make<Group>();
   const auto* text = entry(levels->level_text, level());
   double cursor = playAreaTop + 75;
+  // The challenge's texts are the server's: a "|" in them is drawn, not a line break.
+  const bool ownTexts = stage() != 0;
   if (text) {
     for (size_t i = 0; i < text->size(); ++i) {
       bool title = i == 0;
       const double scale = title ? 0.5 : 0.35;
       auto line = utils::newFittedText(*g, ZORP_FONT2, (*text)[i], title ? "orange" : "white", scale,
-                                       title ? 0.35 : 0.25, _W - 2 * kLevelTextMargin, _W2, cursor + _font_offset);
+                                       title ? 0.35 : 0.25, _W - 2 * kLevelTextMargin, _W2, cursor + _font_offset,
+                                       ownTexts);
       // A line that wrapped (a challenge's long title) pushes the ones below it down, its top
       // where one line's would be.
       const double extra = std::max(0.0, line->layout().height * line->yScale() - line->layout().lineHeight * scale);
