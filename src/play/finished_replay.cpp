@@ -39,14 +39,11 @@ struct ThinnedSize {
   std::size_t events = 0, records = 0, bytes = 0;
 };
 
-// One walk of the events under a pair of steps: what it keeps, written out or only
-// measured.
+// One walk of the events under a pair of steps: what it keeps, measured and, if asked,
+// written out.
 class Thinning {
  public:
-  Thinning(const std::vector<ReplayEvent>& events, bool measure) : events_(events), measured_(measure) {
-    for (const ReplayEvent& e : events)
-      for (const ReplayRecord& r : e.o) maxId_ = std::max(maxId_, r.id);
-    if (!measure) return;
+  explicit Thinning(const std::vector<ReplayEvent>& events) : events_(events) {
     shells_.reserve(events.size());
     costs_.reserve(events.size());
     for (const ReplayEvent& e : events) {
@@ -54,6 +51,7 @@ class Thinning {
       std::vector<PropCosts>& costs = costs_.emplace_back();
       costs.reserve(e.o.size());
       for (const ReplayRecord& r : e.o) {
+        maxId_ = std::max(maxId_, r.id);
         PropCosts& c = costs.emplace_back();
         for (int p = 0; p < kReplayPropCount; ++p)
           if (written(r, static_cast<ReplayProp>(p)))
@@ -124,7 +122,7 @@ class Thinning {
       }
       counter = 0;
       lastTs = std::max(lastTs, e.ts);
-      begin(e.type, e.ts, measured_ ? shells_[i] : 0);
+      begin(e.type, e.ts, shells_[i]);
       for (std::size_t k = 0; k < e.o.size(); ++k) {
         const ReplayRecord& r = e.o[k];
         Held* h = heldFor(r.id);
@@ -134,7 +132,7 @@ class Thinning {
           continue;
         }
         if (h) h->waiting = false;  // created afresh or gone: what was held back is moot
-        put(r, measured_ ? recordCost(r, cost(i, k)) : 0);
+        put(r, recordCost(r, cost(i, k)));
       }
       if (frame) {
         for (int id : waiting)
@@ -146,7 +144,7 @@ class Thinning {
     bool any = false;
     for (int id : waiting) any = any || heldFor(id);
     if (any) {
-      begin('f', lastTs, measured_ ? shellLength('f', lastTs) : 0);
+      begin('f', lastTs, shellLength('f', lastTs));
       for (int id : waiting)
         if (Held* h = heldFor(id)) putHeld(*h);
       end();
@@ -184,13 +182,9 @@ class Thinning {
     return quotedLength(toJson(ReplayEvent{type, ts, {}}).dump());
   }
 
-  const PropCosts& cost(std::size_t event, std::size_t record) const {
-    static const PropCosts kUnmeasured{};
-    return measured_ ? costs_[event][record] : kUnmeasured;
-  }
+  const PropCosts& cost(std::size_t event, std::size_t record) const { return costs_[event][record]; }
 
   const std::vector<ReplayEvent>& events_;
-  const bool measured_;
   int maxId_ = 0;
   std::vector<std::size_t> shells_;  // quoted length of each event with no record
   std::vector<std::vector<PropCosts>> costs_;
@@ -227,7 +221,7 @@ double pruningStep(std::size_t n, double maxEvents) {
 
 void thinEvents(std::vector<ReplayEvent>& events, double frameStep, double keyStep) {
   std::vector<ReplayEvent> kept;
-  Thinning(events, false).run(frameStep, keyStep, &kept);
+  Thinning(events).run(frameStep, keyStep, &kept);
   events = std::move(kept);
 }
 
@@ -237,7 +231,7 @@ void pruneFrameSamples(std::vector<ReplayEvent>& events, double maxEvents) {
 
 void pruneToFit(std::vector<ReplayEvent>& events, double maxEvents, std::size_t fixedBytes,
                 const ReplayBudget& budget) {
-  const Thinning thinning(events, true);
+  const Thinning thinning(events);
   auto fits = [&](double frameStep, double keyStep) {
     const ThinnedSize s = thinning.run(frameStep, keyStep, nullptr);
     return s.events <= budget.events && s.records <= budget.records && fixedBytes + s.bytes <= budget.bytes;
