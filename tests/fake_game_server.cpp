@@ -111,10 +111,11 @@ Score cannedScore(const FakePlayer& p, bool challenge, bool points) {
   return points ? Score{-1, static_cast<double>(p.levelPoints)} : Score{p.levelTime, 0};
 }
 
-// The board's rows in rank order: the canned players, and with reports each reporting
-// player's best in its place, offering its replay once that is up. Called with the lock held.
-std::vector<BoardRow> boardRows(const std::string& board, bool withReports) {
-  const bool challenge = board == kFakeChallengeId, points = withReports && countsPoints(board);
+// The board's rows in rank order: the canned players (with their points on a board that
+// counts them), and with reports each reporting player's best in its place, offering its
+// replay once that is up. Called with the lock held.
+std::vector<BoardRow> boardRows(const std::string& board, bool withReports, bool points) {
+  const bool challenge = board == kFakeChallengeId;
   std::vector<BoardRow> rows;
   for (const auto& p : globalPlayers())
     rows.push_back({p.uid, p.name, cannedScore(p, challenge, points), challenge && p.hasReplay,
@@ -146,7 +147,7 @@ std::string boardJson(const std::string& levelId, bool withReports) {
   {
     std::lock_guard<std::mutex> hold(run().lock);
     points = withReports && countsPoints(board);
-    for (const auto& r : boardRows(board, withReports)) {
+    for (const auto& r : boardRows(board, withReports, points)) {
       global.push_back(entry(r));
       if (r.uid == "1002" || r.uid == "1006") friends.push_back(entry(r));
     }

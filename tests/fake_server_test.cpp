@@ -20,6 +20,7 @@
 #include "platform/outside_json.h"
 #include "refusing_port.h"
 #include "test_certificate.h"
+#include "test_support.h"
 
 namespace {
 
@@ -352,7 +353,7 @@ TEST(FakeGameServer, AnUploadIsKeptOnlyWhenItReadsAsARecording) {
   auto nested = [&](size_t depth) {
     std::string text = recorded.dump();
     const std::string first = "\"objects\":[{";
-    text.insert(text.find(first) + first.size(), "\"deep\":" + std::string(depth, '[') + std::string(depth, ']') + ",");
+    text.insert(text.find(first) + first.size(), "\"deep\":" + pellimar_test::nestedArrays(depth) + ",");
     return text;
   };
   struct Row {

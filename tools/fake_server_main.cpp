@@ -3,7 +3,8 @@
 // real services.
 //   pellimar_fake_server --port 8080 [--https DIR] [--dialog] [--install-ping] [--refuse-signin]
 //                        [--microblog-decline]
-// It prints a line for every request and the settings that point the game at it.
+// It prints its address, the certificate authority it wrote, the microblog consumer
+// settings to paste before the game's command, and a line for every request.
 #include <algorithm>
 #include <csignal>
 #include <cstdio>

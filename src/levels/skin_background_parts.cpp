@@ -10,6 +10,18 @@ namespace pellimar {
 
 using namespace platform;
 
+namespace {
+
+TweenParams fadeParams(std::vector<std::pair<Prop, double>> targets, double delayMs, double timeMs) {
+  TweenParams params;
+  params.targets = std::move(targets);
+  params.time = timeMs;
+  params.delay = delayMs;
+  return params;
+}
+
+}  // namespace
+
 std::shared_ptr<Image> placedPicture(Group& g, const std::string& file, double w, double h, RefPoint anchor, double x,
                                      double y) {
   auto img = Engine::get().images().image(file, w, h);
@@ -90,11 +102,7 @@ void EndlessAnimation::settle(const std::string& entry, std::vector<std::pair<Pr
   for (const TransitionHandle& h : runningTransitions(obj)) cancelTracked(h);
   cancelTracked(pulse_);
   settledEntry_ = entry;
-  TweenParams params;
-  params.targets = std::move(targets);
-  params.time = timeMs;
-  params.delay = delayMs;
-  file(trackedTo(obj, params));
+  file(trackedTo(obj, fadeParams(std::move(targets), delayMs, timeMs)));
   // Settled while paused: pausing again keeps only the fade, so the resume cannot bring
   // the paused phase back.
   if (paused_) pauseTransitions(obj);
@@ -103,11 +111,7 @@ void EndlessAnimation::settle(const std::string& entry, std::vector<std::pair<Pr
 void fadeFiled(const std::string& name, const ObjectPtr& object, std::vector<std::pair<Prop, double>> targets,
                double delayMs, double timeMs) {
   if (!object) return;
-  TweenParams params;
-  params.targets = std::move(targets);
-  params.time = timeMs;
-  params.delay = delayMs;
-  transitionStash[name] = trackedTo(object, params);
+  transitionStash[name] = trackedTo(object, fadeParams(std::move(targets), delayMs, timeMs));
 }
 
 }  // namespace pellimar
