@@ -340,23 +340,24 @@ void SoftwareDraws::turnedCopy(Texture& t, const SDL_Rect& src, const SDL_FRect&
   Turn turn = planTurn(w, h, angle, centre, flip & SDL_FLIP_HORIZONTAL, flip & SDL_FLIP_VERTICAL, true);
   SDL_Rect placed{x + turn.box.x, y + turn.box.y, turn.box.w, turn.box.h}, shown;
   if (!SDL_IntersectRect(&placed, &area_, &shown)) return;
-  // Nothing when the scaled picture is not kept: then only what the part on screen reads is made.
-  SDL_Surface* source = asIs ? pixelsOf(t) : turnSource(t, src, w, h);
-  if (asIs && !source) return;
   SDL_FRect placedF{static_cast<float>(placed.x), static_cast<float>(placed.y), static_cast<float>(placed.w),
                     static_cast<float>(placed.h)};
 
   Kept& k = turned_[{{t.id, src.x, src.y, src.w, src.h, w, h}, angle, static_cast<int>(flip), centre.x, centre.y}];
   const bool still = seenOn(k);
-  if (!k.texture && still && source &&
-      makeRoom(static_cast<std::size_t>(placed.w) * static_cast<std::size_t>(placed.h) * 4)) {
+  // Kept turned, it needs its scaled source no more: left unused, that goes.
+  if (k.texture) return draw(*k.texture, nullptr, placedF, mod, false);
+  // Nothing when the scaled picture is not kept: then only what the part on screen reads is made.
+  SDL_Surface* source = asIs ? pixelsOf(t) : turnSource(t, src, w, h);
+  if (asIs && !source) return;
+  if (still && source && makeRoom(static_cast<std::size_t>(placed.w) * static_cast<std::size_t>(placed.h) * 4)) {
     // Seen just the same a moment ago: the picture holds still, keep it turned.
     if (SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, placed.w, placed.h, 32, source->format->format)) {
       turnPart(*source, turn, {0, 0, placed.w, placed.h}, static_cast<Uint8*>(whole->pixels), whole->pitch);
       keep(k, textureOf(whole));
     }
+    if (k.texture) return draw(*k.texture, nullptr, placedF, mod, false);
   }
-  if (k.texture) return draw(*k.texture, nullptr, placedF, mod, false);
   // A turn that changes: work out only the part on screen.
   SDL_Rect part{shown.x - placed.x, shown.y - placed.y, shown.w, shown.h};
   SDL_Surface* window = nullptr;
