@@ -23,6 +23,11 @@ constexpr int kLargeScratchPixels = 1 << 20;
 // A turn over this much of the screen is shared with a second thread.
 constexpr long kSharedTurnPixels = 1 << 18;
 
+// What a copy of w x h takes: 32 bits a pixel.
+std::size_t copyBytes(int w, int h) { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4; }
+
+std::size_t copyBytes(const Texture& t) { return copyBytes(t.w, t.h); }
+
 bool allOpaque(SDL_Surface* s) {
   if (!s->format->Amask) return true;
   if (s->format->BytesPerPixel != 4) return false;
@@ -82,7 +87,8 @@ bool SoftwareDraws::seenOn(Kept& k) {
   return still;
 }
 
-bool SoftwareDraws::makeRoom(std::size_t bytes) {
+bool SoftwareDraws::makeRoom(int w, int h) {
+  const std::size_t bytes = copyBytes(w, h);
   if (bytes > keptBudget_) return false;
   while (keptBytes_ + bytes > keptBudget_) {
     // The least recently drawn copy goes; none drawn in this frame, which may be in use,
@@ -98,18 +104,16 @@ bool SoftwareDraws::makeRoom(std::size_t bytes) {
     consider(turned_);
     consider(layers_);
     if (!oldest) return false;
+    keptBytes_ -= copyBytes(*oldest->texture);
     oldest->texture.reset();
-    keptBytes_ -= oldest->bytes;
-    oldest->bytes = 0;
   }
   return true;
 }
 
 void SoftwareDraws::keep(Kept& k, std::shared_ptr<Texture> texture) {
   if (!texture) return;
-  k.bytes = static_cast<std::size_t>(texture->w) * static_cast<std::size_t>(texture->h) * 4;
+  keptBytes_ += copyBytes(*texture);
   k.texture = std::move(texture);
-  keptBytes_ += k.bytes;
 }
 
 template <class Map>
@@ -121,7 +125,7 @@ void SoftwareDraws::dropUnused(Map& m) {
       ++it;
       continue;
     }
-    keptBytes_ -= k.bytes;
+    if (k.texture) keptBytes_ -= copyBytes(*k.texture);
     it = m.erase(it);
   }
 }
@@ -350,7 +354,7 @@ void SoftwareDraws::turnedCopy(Texture& t, const SDL_Rect& src, const SDL_FRect&
   // Nothing when the scaled picture is not kept: then only what the part on screen reads is made.
   SDL_Surface* source = asIs ? pixelsOf(t) : turnSource(t, src, w, h);
   if (asIs && !source) return;
-  if (still && source && makeRoom(static_cast<std::size_t>(placed.w) * static_cast<std::size_t>(placed.h) * 4)) {
+  if (still && source && makeRoom(placed.w, placed.h)) {
     // Seen just the same a moment ago: the picture holds still, keep it turned.
     if (SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, placed.w, placed.h, 32, source->format->format)) {
       turnPart(*source, turn, {0, 0, placed.w, placed.h}, static_cast<Uint8*>(whole->pixels), whole->pitch);
@@ -473,7 +477,7 @@ bool SoftwareDraws::firstLayer(Texture& t, const SDL_Rect* src, const SDL_FRect&
   Kept& k = layers_[key];
   const bool still = seenOn(k);
   if (!k.texture) {
-    if (!still || !makeRoom(static_cast<std::size_t>(shown.w) * static_cast<std::size_t>(shown.h) * 4)) return false;
+    if (!still || !makeRoom(shown.w, shown.h)) return false;
     drawAsIs(t, src, dst, mod, true);
     // Read in the target's own format, it goes back as a plain copy.
     SDL_Surface* left = SDL_CreateRGBSurfaceWithFormat(0, shown.w, shown.h, 32, targetFormat_);
@@ -508,7 +512,7 @@ bool SoftwareDraws::keptLayer(const LayerKey& key, const SDL_FRect& dst) {
 Texture* SoftwareDraws::scaledCopy(Texture& t, const SDL_Rect& src, int w, int h) {
   Kept& k = scaled_[{t.id, src.x, src.y, src.w, src.h, w, h}];
   const bool still = seenOn(k);
-  if (!k.texture && still && makeRoom(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4)) {
+  if (!k.texture && still && makeRoom(w, h)) {
     // What SDL stretches into a picture of the drawn size before it blends that.
     SDL_Surface* pixels = pixelsOf(t);
     SDL_Surface* s = pixels ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, t.format) : nullptr;
@@ -523,7 +527,7 @@ SDL_Surface* SoftwareDraws::turnSource(Texture& t, const SDL_Rect& src, int w, i
   Kept& k = turnSources_[{t.id, src.x, src.y, src.w, src.h, w, h}];
   const bool still = seenOn(k);
   if (k.texture) return k.texture->pixels;
-  if (!still || !makeRoom(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4)) return nullptr;
+  if (!still || !makeRoom(w, h)) return nullptr;
   SDL_Surface* pixels = pixelsOf(t);
   SDL_Surface* view = pixels ? plainView(pixels) : nullptr;
   SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);

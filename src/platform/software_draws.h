@@ -61,7 +61,6 @@ class SoftwareDraws {
   struct Kept {
     std::shared_ptr<Texture> texture;  // empty: seen, not kept
     long lastFrame = -1;  // -1: never seen
-    std::size_t bytes = 0;
   };
 
   void plainCopy(Texture& t, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color mod);
@@ -72,7 +71,8 @@ class SoftwareDraws {
   SDL_Surface* turnSource(Texture& t, const SDL_Rect& src, int w, int h);
   SDL_Surface* turnSourceWindow(Texture& t, const SDL_Rect& src, int w, int h, const SDL_Rect& window);
   bool seenOn(Kept& k);
-  bool makeRoom(std::size_t bytes);
+  // Room for a copy of w x h within the budget, made by letting others go.
+  bool makeRoom(int w, int h);
   void keep(Kept& k, std::shared_ptr<Texture> texture);
   template <class Map>
   void dropUnused(Map& m);
