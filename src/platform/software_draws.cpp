@@ -384,9 +384,11 @@ void SoftwareDraws::turnedCopy(Texture& t, const SDL_Rect& src, const SDL_FRect&
         blendPixelAlpha(line.data(), reinterpret_cast<Uint32*>(at) + shown.x, part.w, *target_->format);
       }
     };
+    // Asked once: the system reads it from a file each time.
+    static const bool twoCores = std::thread::hardware_concurrency() > 1;
     std::thread lower;
     int split = part.h;
-    if (static_cast<long>(part.w) * part.h >= kSharedTurnPixels && std::thread::hardware_concurrency() > 1) {
+    if (static_cast<long>(part.w) * part.h >= kSharedTurnPixels && twoCores) {
       try {
         lower = std::thread(rows, part.h / 2, part.h);
         split = part.h / 2;
