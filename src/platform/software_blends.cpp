@@ -85,15 +85,22 @@ void blendRect(SDL_Surface& target, const SDL_Rect& r, SDL_Color c) {
   }
 }
 
-bool generalBlend(Uint32 src, const SDL_PixelFormat& dst, SDL_Color mod) {
-  // A tint or fade of a picture with alpha has no dedicated routine, and SDL's
-  // generated ones draw only onto these three formats.
-  if ((mod.r & mod.g & mod.b & mod.a) == 255 || SDL_PIXELLAYOUT(src) != SDL_PACKEDLAYOUT_8888 ||
-      !SDL_ISPIXELFORMAT_ALPHA(src))
-    return false;
-  Uint32 d = dst.format;
+namespace {
+
+// Whether SDL blends onto dst only with its general routine: its generated ones draw
+// only onto these three formats.
+bool onlyGeneralRoutineOnto(const SDL_PixelFormat& dst) {
+  const Uint32 d = dst.format;
   return d != SDL_PIXELFORMAT_ARGB8888 && d != SDL_PIXELFORMAT_RGB888 && d != SDL_PIXELFORMAT_BGR888 &&
          blendableTarget(dst);
+}
+
+}  // namespace
+
+bool generalBlend(Uint32 src, const SDL_PixelFormat& dst, SDL_Color mod) {
+  // A tint or fade of a picture with alpha has no dedicated routine.
+  return (mod.r & mod.g & mod.b & mod.a) != 255 && SDL_PIXELLAYOUT(src) == SDL_PACKEDLAYOUT_8888 &&
+         SDL_ISPIXELFORMAT_ALPHA(src) && onlyGeneralRoutineOnto(dst);
 }
 
 void blendModulated(const SDL_Surface& src, const SDL_Rect& from, SDL_Surface& target, const SDL_Rect& to,
@@ -134,10 +141,7 @@ void blendModulated(const SDL_Surface& src, const SDL_Rect& from, SDL_Surface& t
 }
 
 bool generalPixelAlpha(Uint32 src, const SDL_PixelFormat& dst) {
-  // SDL has routines of its own for ARGB onto these three.
-  Uint32 d = dst.format;
-  return src == SDL_PIXELFORMAT_ARGB8888 && d != SDL_PIXELFORMAT_ARGB8888 && d != SDL_PIXELFORMAT_RGB888 &&
-         d != SDL_PIXELFORMAT_BGR888 && blendableTarget(dst);
+  return src == SDL_PIXELFORMAT_ARGB8888 && onlyGeneralRoutineOnto(dst);
 }
 
 void blendPixelAlpha(const Uint32* src, Uint32* dst, int n, const SDL_PixelFormat& df) {
