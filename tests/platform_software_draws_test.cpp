@@ -61,7 +61,7 @@ class SoftwareDrawsTest : public ::testing::TestWithParam<Case> {
   void SetUp() override {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     for (auto& t : targets_) {
-      t = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+      t = SDL_CreateRGBSurfaceWithFormat(0, w_, h_, 32, SDL_PIXELFORMAT_RGBA32);
       ASSERT_NE(t, nullptr);
     }
     bare_ = SDL_CreateSoftwareRenderer(targets_[0]);
@@ -123,8 +123,8 @@ class SoftwareDrawsTest : public ::testing::TestWithParam<Case> {
 
   // Empty when both targets hold the same bytes, else where they first differ.
   std::string difference() const {
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) {
+    for (int y = 0; y < h_; ++y)
+      for (int x = 0; x < w_; ++x) {
         const Uint8* a = static_cast<Uint8*>(targets_[0]->pixels) + y * targets_[0]->pitch + x * 4;
         const Uint8* b = static_cast<Uint8*>(targets_[1]->pixels) + y * targets_[1]->pitch + x * 4;
         if (std::memcmp(a, b, 4) != 0)
@@ -136,6 +136,7 @@ class SoftwareDrawsTest : public ::testing::TestWithParam<Case> {
     return {};
   }
 
+  int w_ = kW, h_ = kH;  // the targets' size
   SDL_Surface* targets_[2] = {nullptr, nullptr};
   SDL_Renderer *bare_ = nullptr, *ours_ = nullptr;
   std::unique_ptr<platform::Renderer> renderer_;
@@ -238,6 +239,29 @@ TEST_F(SoftwareDrawsTest, KeptCopiesStayWithinTheBudget) {
     }
     if (p.nothingKept) {
       EXPECT_EQ(draws_->keptBytes(), 0u) << p.name;
+    }
+  }
+}
+
+// On a screen large enough, a turn that fills it is worked out in two halves at once,
+// one on a second thread: the halves meet without a seam, kept or not.
+class LargeTargetTest : public SoftwareDrawsTest {
+ protected:
+  LargeTargetTest() {
+    w_ = 640;
+    h_ = 480;
+  }
+};
+
+TEST_F(LargeTargetTest, ATurnInTwoHalvesMatches) {
+  const std::vector<Draw> draws = {{1, {}, {0, 0, 640, 480}, 0, SDL_FLIP_NONE, kFull},
+                                   {0, {}, {-40.5f, -30.2f, 720, 560}, 17, SDL_FLIP_NONE, kFull},
+                                   {3, {}, {20, 10, 600, 461}, -4.5, SDL_FLIP_HORIZONTAL, kFull}};
+  for (std::size_t budget : {platform::kKeptCopiesBudget, std::size_t{0}}) {
+    useBudget(budget);
+    for (int f = 1; f <= 3; ++f) {
+      frame(draws);
+      EXPECT_EQ(difference(), "") << "frame " << f << ", budget " << budget;
     }
   }
 }
