@@ -26,7 +26,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,6 +35,7 @@
 #include "levels/stages.h"
 #include "platform/display.h"
 #include "platform/engine.h"
+#include "platform/files.h"
 #include "platform/input.h"
 #include "platform/renderer.h"
 #include "platform/scenes.h"
@@ -295,14 +295,6 @@ std::string swollenChallenge() {
   return nlohmann::json{{"Title", "Bench Tower"}, {"LevelData", data.dump()}}.dump();
 }
 
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 struct RowArgs {
   std::string play, challenge, screen = "1080x1920", label;
   double speed = 1;
@@ -316,10 +308,10 @@ int runRow(const RowArgs& a) {
   platform::Engine& e = *game;
   Playback p;
   if (!a.play.empty()) {
-    p = playBack(e, readFile(a.play), a.speed, false);
+    p = playBack(e, platform::readTextFile(a.play).value_or(""), a.speed, false);
   } else {
     std::string why;
-    auto level = readChallengeLevel(nlohmann::json::parse(readFile(a.challenge)), why);
+    auto level = readChallengeLevel(nlohmann::json::parse(platform::readTextFile(a.challenge).value_or("")), why);
     if (!level) {
       std::fprintf(stderr, "%s: the level is refused: %s\n", a.label.c_str(), why.c_str());
       return 1;
