@@ -11,13 +11,9 @@
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/scenes.h"
+#include "frame_times.h"
 
 namespace bench {
-
-inline void runFor(platform::Engine& e, double msToRun) {
-  double end = e.now() + msToRun - 1e-6;
-  while (e.now() < end) e.frame();
-}
 
 // Puts the level in as stage 1, level 1 (the caller keeps what was there), starts it
 // and drops all forty jewels, one every 400 ms. Kept awake, no body of the level ever

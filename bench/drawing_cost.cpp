@@ -29,6 +29,7 @@
 #include "busy_level.h"
 #include "fake_game_server.h"
 #include "fake_server.h"
+#include "frame_times.h"
 #include "headless_game.h"
 #include "levels/stages.h"
 #include "online/leaderboard_utils.h"
@@ -44,7 +45,7 @@
 #include "screens/replay_player_scene.h"
 #include "test_certificate.h"
 
-using clk = std::chrono::steady_clock;
+using bench::clk;
 
 namespace {
 
@@ -55,13 +56,8 @@ struct Settings {
 };
 Settings g_settings;
 
-double ms(clk::time_point a, clk::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
+using bench::median;
+using bench::ms;
 using bench::runFor;
 
 void touch(platform::Engine& e, const char* phase, double x, double y) {
@@ -109,7 +105,7 @@ Cost measure(platform::Engine& e) {
     c.keptMB = std::max(c.keptMB, r.keptCopyBytes() / 1048576.0);
   }
   c.ours = median(ours);
-  c.oursWorst = *std::max_element(ours.begin(), ours.end());
+  c.oursWorst = bench::worst(ours);
   c.peakMB = bench::peakResidentMB();
   if (g_settings.oursOnly) return c;
   std::vector<double> again, bare;

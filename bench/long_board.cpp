@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/layout.h"
+#include "frame_times.h"
 #include "headless_game.h"
 #include "online/leaderboard_utils.h"
 #include "online/reply_fields.h"
@@ -27,21 +28,15 @@
 #include "platform/scenes.h"
 #include "screens/leaderboard_scene.h"
 
-using clk = std::chrono::steady_clock;
+using bench::clk;
+using bench::ms;
 
 namespace {
 
 using namespace pellimar;
 namespace lu = leaderboard_utils;
 
-double ms(clk::time_point a, clk::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
-
 size_t heapInUse() { return mallinfo2().uordblks; }
-
-void runFor(platform::Engine& e, double msToRun) {
-  const double end = e.now() + msToRun - 1e-6;
-  while (e.now() < end) e.frame();
-}
 
 // A board answer as the server sends it: rows of a 20-digit id, a name and a score.
 std::string boardAnswer(size_t rows) {
@@ -66,7 +61,7 @@ Figures measure(platform::Engine& e, size_t rows, int maxFrames) {
   Figures f;
   lu::level_id = "Simple Start";
   e.scenes().gotoScene("leaderboard");
-  runFor(e, 500);  // the failed fetch (no server) has come and gone
+  bench::runFor(e, 500);  // the failed fetch (no server) has come and gone
   auto* scene = static_cast<LeaderboardScene*>(e.scenes().scene("leaderboard"));
   LeaderboardState* board = scene ? scene->board() : nullptr;
   if (!board || !board->table) return f;
@@ -111,15 +106,11 @@ Figures measure(platform::Engine& e, size_t rows, int maxFrames) {
   auto u0 = clk::now();
   for (int k = 0; k < updates; ++k) board->table->update();
   f.tableUs = ms(u0, clk::now()) * 1000 / updates;
-  std::vector<double> sorted = frameMs;
-  std::sort(sorted.begin(), sorted.end());
-  f.frames = static_cast<int>(sorted.size());
-  if (!sorted.empty()) {
-    f.medianFrameMs = sorted[sorted.size() / 2];
-    f.slowestFrameMs = sorted.back();
-  }
+  f.frames = static_cast<int>(frameMs.size());
+  f.medianFrameMs = bench::median(frameMs);
+  f.slowestFrameMs = bench::worst(frameMs);
   e.scenes().gotoScene("stand_in");
-  runFor(e, 100);
+  bench::runFor(e, 100);
   lu::t.reset();
   lu::board.reset();
   return f;

@@ -31,6 +31,7 @@
 
 #include "app/layout.h"
 #include "app/play_state.h"
+#include "frame_times.h"
 #include "headless_game.h"
 #include "levels/stages.h"
 #include "platform/display.h"
@@ -154,8 +155,10 @@ void writeBusyChallenge() {
       .icon({"square", 26, 26, 0, "blue"}, 40);
 }
 
-using clk = std::chrono::steady_clock;
-double ms(clk::time_point a, clk::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+using bench::clk;
+using bench::median;
+using bench::ms;
+using bench::worst;
 
 struct Playback {
   double stepMedian = 0, stepMax = 0, drawMedian = 0, drawMax = 0;
@@ -201,15 +204,11 @@ Playback playBack(platform::Engine& e, const std::string& text, double speed, bo
     out.worstOff = f.worstOff;
   }
   playback.replayGroup()->removeSelf();
-  auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-  };
   out.frames = static_cast<int>(steps.size());
   out.stepMedian = median(steps);
   out.drawMedian = median(draws);
-  out.stepMax = steps.empty() ? 0 : *std::max_element(steps.begin(), steps.end());
-  out.drawMax = draws.empty() ? 0 : *std::max_element(draws.begin(), draws.end());
+  out.stepMax = worst(steps);
+  out.drawMax = worst(draws);
   return out;
 }
 
@@ -329,10 +328,8 @@ int runRow(const RowArgs& a) {
       draws.push_back(ms(t0, clk::now()));
     }
     p.frames = static_cast<int>(draws.size());
-    std::vector<double> sorted = draws;
-    std::sort(sorted.begin(), sorted.end());
-    p.drawMedian = sorted[sorted.size() / 2];
-    p.drawMax = sorted.back();
+    p.drawMedian = median(draws);
+    p.drawMax = worst(draws);
   }
   // Run apart, the row goes to the bench through descriptor 3, away from the game's own output.
   FILE* out = fcntl(3, F_GETFD) != -1 ? fdopen(3, "w") : stdout;
