@@ -57,8 +57,9 @@ ReplayDocumentObject readObject(const json& o, double longest) {
   return out;
 }
 
-// Nothing for a record that cannot be applied as it stands.
-std::optional<ReplayRecord> readRecord(const json& o, const ReplayDocument& doc) {
+// Nothing for a record that cannot be applied as it stands, nor for one that scales its
+// object beyond the longest it may be drawn.
+std::optional<ReplayRecord> readRecord(const json& o, const ReplayDocument& doc, double longest) {
   if (!o.is_object()) return std::nullopt;
   const json* id = member(o, "id");
   auto n = id ? numberWithin(*id, 1, static_cast<double>(doc.objects.size())) : std::nullopt;
@@ -80,7 +81,6 @@ std::optional<ReplayRecord> readRecord(const json& o, const ReplayDocument& doc)
     r.set(static_cast<ReplayProp>(p), *value);
   }
   const ReplayDocumentObject& object = doc.objects[static_cast<std::size_t>(r.id - 1)];
-  const double longest = longestSeenWhole(doc.sw, doc.sh);
   if ((r.has(ReplayProp::XS) && std::abs(r.get(ReplayProp::XS)) * object.w > longest) ||
       (r.has(ReplayProp::YS) && std::abs(r.get(ReplayProp::YS)) * object.h > longest))
     return std::nullopt;
@@ -88,7 +88,7 @@ std::optional<ReplayRecord> readRecord(const json& o, const ReplayDocument& doc)
 }
 
 // Nothing for an event that cannot be played as it stands; its good records otherwise.
-std::optional<ReplayDocumentEvent> readEvent(const json& e, ReplayDocument& doc) {
+std::optional<ReplayDocumentEvent> readEvent(const json& e, ReplayDocument& doc, double longest) {
   if (!e.is_object()) return std::nullopt;
   const json* t = member(e, "t");
   const json* ts = member(e, "ts");
@@ -103,7 +103,7 @@ std::optional<ReplayDocumentEvent> readEvent(const json& e, ReplayDocument& doc)
   if (!o->is_array() || o->size() > kMaxReplayObjects) return std::nullopt;
   out.o.reserve(o->size());
   for (const json& record : *o) {
-    if (auto r = readRecord(record, doc))
+    if (auto r = readRecord(record, doc, longest))
       out.o.push_back(*r);
     else
       ++doc.skippedRecords;
@@ -144,8 +144,9 @@ std::optional<ReplayDocument> readReplayDocument(std::string_view text, std::str
     return std::nullopt;
   }
   doc.model = screenText(model->get_ref<const std::string&>(), kMaxReplayModelBytes);
+  const double longest = longestSeenWhole(doc.sw, doc.sh);
   doc.objects.reserve(objects->size());
-  for (const json& o : *objects) doc.objects.push_back(readObject(o, longestSeenWhole(doc.sw, doc.sh)));
+  for (const json& o : *objects) doc.objects.push_back(readObject(o, longest));
   std::size_t records = 0;
   for (const json& e : *events) {
     const json* o = e.is_object() ? member(e, "o") : nullptr;
@@ -157,7 +158,7 @@ std::optional<ReplayDocument> readReplayDocument(std::string_view text, std::str
   }
   doc.events.reserve(events->size());
   for (const json& e : *events) {
-    if (auto event = readEvent(e, doc))
+    if (auto event = readEvent(e, doc, longest))
       doc.events.push_back(std::move(*event));
     else
       ++doc.skippedEvents;
