@@ -28,6 +28,15 @@ std::size_t copyBytes(int w, int h) { return static_cast<std::size_t>(w) * stati
 
 std::size_t copyBytes(const Texture& t) { return copyBytes(t.w, t.h); }
 
+// The whole pixels the software renderer cuts a destination to.
+SDL_Rect wholePixels(const SDL_FRect& r) {
+  return {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h)};
+}
+
+SDL_FRect asFloats(const SDL_Rect& r) {
+  return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w), static_cast<float>(r.h)};
+}
+
 bool allOpaque(SDL_Surface* s) {
   if (!s->format->Amask) return true;
   if (s->format->BytesPerPixel != 4) return false;
@@ -196,7 +205,7 @@ void SoftwareDraws::copy(Texture& t, SDL_Rect src, const SDL_FRect& dst, double 
     // Inside a clip rectangle SDL scales a picture that crosses the clip's edge from a
     // cut source, unless it crosses the target's edge too; turns and plain copies are
     // only cut.
-    const SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+    const SDL_Rect to = wholePixels(dst);
     SDL_Rect inside;
     const bool scaled = to.w != src.w || to.h != src.h;
     const bool crossesTarget = to.x < 0 || to.y < 0 || to.x + to.w > viewport_.w || to.y + to.h > viewport_.h;
@@ -283,8 +292,7 @@ bool SoftwareDraws::rectangle(const SDL_Vertex v[4]) {
 }
 
 void SoftwareDraws::plainCopy(Texture& t, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color mod) {
-  SDL_FRect view{static_cast<float>(area_.x), static_cast<float>(area_.y), static_cast<float>(area_.w),
-                 static_cast<float>(area_.h)};
+  const SDL_FRect view = asFloats(area_);
   if (!SDL_HasIntersectionF(&dst, &view)) return;
   // The software renderer cuts the destination to whole pixels.
   int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
@@ -324,8 +332,7 @@ void SoftwareDraws::scaledWhereShown(Texture& t, const SDL_Rect& src, const SDL_
   SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
   SDL_SetTextureAlphaMod(tex, mod.a);
   SDL_SetTextureBlendMode(tex, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_FRect at{static_cast<float>(shown.x), static_cast<float>(shown.y), static_cast<float>(shown.w),
-               static_cast<float>(shown.h)};
+  const SDL_FRect at = asFloats(shown);
   SDL_RenderCopyF(r_, tex, &whole, &at);
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
 }
@@ -344,8 +351,7 @@ void SoftwareDraws::turnedCopy(Texture& t, const SDL_Rect& src, const SDL_FRect&
   Turn turn = planTurn(w, h, angle, centre, flip & SDL_FLIP_HORIZONTAL, flip & SDL_FLIP_VERTICAL, true);
   SDL_Rect placed{x + turn.box.x, y + turn.box.y, turn.box.w, turn.box.h}, shown;
   if (!SDL_IntersectRect(&placed, &area_, &shown)) return;
-  SDL_FRect placedF{static_cast<float>(placed.x), static_cast<float>(placed.y), static_cast<float>(placed.w),
-                    static_cast<float>(placed.h)};
+  const SDL_FRect placedF = asFloats(placed);
 
   Kept& k = turned_[{{t.id, src.x, src.y, src.w, src.h, w, h}, angle, static_cast<int>(flip), centre.x, centre.y}];
   const bool still = seenOn(k);
@@ -411,8 +417,7 @@ void SoftwareDraws::turnedCopy(Texture& t, const SDL_Rect& src, const SDL_FRect&
     SDL_UnlockTexture(tex);
     SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
     SDL_SetTextureAlphaMod(tex, mod.a);
-    SDL_FRect to{static_cast<float>(shown.x), static_cast<float>(shown.y), static_cast<float>(shown.w),
-                 static_cast<float>(shown.h)};
+    const SDL_FRect to = asFloats(shown);
     SDL_RenderCopyF(r_, tex, &lock, &to);
   }
   if (window) SDL_FreeSurface(window);
@@ -456,7 +461,7 @@ void SoftwareDraws::drawAsIs(Texture& t, const SDL_Rect* src, const SDL_FRect& d
 
 bool SoftwareDraws::blendHere(Texture& t, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color mod) {
   SDL_Rect from = src ? *src : SDL_Rect{0, 0, t.w, t.h};
-  SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+  const SDL_Rect to = wholePixels(dst);
   if (to.w != from.w || to.h != from.h) return false;  // SDL would scale it
   SDL_Rect shown;
   if (!SDL_IntersectRect(&to, &area_, &shown)) return true;
@@ -473,7 +478,7 @@ bool SoftwareDraws::firstLayer(Texture& t, const SDL_Rect* src, const SDL_FRect&
                                const LayerKey& key) {
   // Drawn first, a picture is blended over nothing but the clear colour, so what it
   // leaves depends on it alone: once it comes back the same, keep what it left.
-  SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+  const SDL_Rect to = wholePixels(dst);
   SDL_Rect shown;
   if (!SDL_IntersectRect(&to, &area_, &shown)) return false;
   Kept& k = layers_[key];
@@ -492,21 +497,19 @@ bool SoftwareDraws::firstLayer(Texture& t, const SDL_Rect* src, const SDL_FRect&
     if (k.texture) SDL_SetTextureBlendMode(k.texture->tex, SDL_BLENDMODE_NONE);
     return true;
   }
-  SDL_FRect at{static_cast<float>(shown.x), static_cast<float>(shown.y), static_cast<float>(shown.w),
-               static_cast<float>(shown.h)};
+  const SDL_FRect at = asFloats(shown);
   SDL_RenderCopyF(r_, k.texture->tex, nullptr, &at);
   return true;
 }
 
 bool SoftwareDraws::keptLayer(const LayerKey& key, const SDL_FRect& dst) {
   auto it = layers_.find(key);
-  SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+  const SDL_Rect to = wholePixels(dst);
   SDL_Rect shown;
   if (it == layers_.end() || !it->second.texture || !SDL_IntersectRect(&to, &area_, &shown)) return false;
   seenOn(it->second);
   untouched_ = false;
-  SDL_FRect at{static_cast<float>(shown.x), static_cast<float>(shown.y), static_cast<float>(shown.w),
-               static_cast<float>(shown.h)};
+  const SDL_FRect at = asFloats(shown);
   SDL_RenderCopyF(r_, it->second.texture->tex, nullptr, &at);
   return true;
 }
